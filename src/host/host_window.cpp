@@ -1,0 +1,21 @@
+#include "host/host_window.h"
+
+#include <QVBoxLayout>
+
+HostWindow::HostWindow(QWidget* root) {
+  setWindowTitle(kTitle);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(root);
+  move(kOrigin);
+  resize(kSize);
+}
+
+void HostWindow::showWhenDrawn() {
+  ensurePolished();
+  if (layout()) layout()->activate();
+  // Rendering once forces every widget to polish and lay out, so the window never shows
+  // a half-built first frame.
+  (void)grab();
+  show();
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "base/change_notifier.h"
+#include "ui/theme/color_scheme.h"
+
+// The program's two colour schemes and the one in use. Follows the system's light or dark
+// setting while the program runs; everything that paints reads scheme() and repaints on
+// changed().
+class AppTheme : public ChangeNotifier {
+  Q_OBJECT
+public:
+  static inline const QColor kSeed = QColor(0x3D, 0x5A, 0xFE);
+
+  static AppTheme& instance();
+
+  static ColorScheme light();
+  static ColorScheme dark();
+
+  const ColorScheme& scheme() const { return _scheme; }
+  Brightness brightness() const { return _scheme.brightness; }
+  void setBrightness(Brightness brightness);
+
+  // Watches the platform's appearance and switches the scheme when it changes.
+  void followSystem();
+  static Brightness systemBrightness();
+
+private:
+  AppTheme();
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+  ColorScheme _scheme;
+  bool _following = false;
+};

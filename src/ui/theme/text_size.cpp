@@ -1,0 +1,64 @@
+#include "ui/theme/text_size.h"
+
+#include "base/debug_log.h"
+#include "platform/preferences.h"
+
+namespace {
+struct Row {
+  const char* name;
+  const char* label;
+  const char* description;
+  double factor;
+};
+constexpr std::array<Row, 4> kRows{{
+    {"standard", "Standard", "The size your device sets", 1.0},
+    {"large", "Large", "A fifth bigger", 1.2},
+    {"larger", "Larger", "Nearly half as big again", 1.45},
+    {"largest", "Largest", "Over two thirds bigger", 1.7},
+}};
+const Row& row(TextSize::Value value) { return kRows[static_cast<size_t>(value)]; }
+}  // namespace
+
+QString TextSize::name(Value value) { return QString::fromLatin1(row(value).name); }
+QString TextSize::label(Value value) { return QString::fromLatin1(row(value).label); }
+QString TextSize::description(Value value) { return QString::fromLatin1(row(value).description); }
+double TextSize::factor(Value value) { return row(value).factor; }
+
+ValueHolder<TextSize::Value>& TextSize::current() {
+  static auto* holder = new ValueHolder<Value>(standard);
+  return *holder;
+}
+
+ValueHolder<double>& TextSize::systemScale() {
+  static auto* holder = new ValueHolder<double>(1.0);
+  return *holder;
+}
+
+double TextSize::scale() { return systemScale().value() * factor(current().value()); }
+
+QCoro::Task<> TextSize::load(Preferences& preferences) {
+  try {
+    const std::optional<QString> stored = preferences.stringValue(kPreferenceKey);
+    Value chosen = standard;
+    for (Value value : kAll) {
+      if (stored && *stored == name(value)) chosen = value;
+    }
+    current().set(chosen);
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("text size not read"), error);
+  }
+  co_return;
+}
+
+QCoro::Task<> TextSize::load() { return load(Preferences::instance()); }
+
+void TextSize::set(Value value, Preferences& preferences) {
+  current().set(value);
+  try {
+    preferences.setString(kPreferenceKey, name(value));
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("text size not saved"), error);
+  }
+}
+
+void TextSize::set(Value value) { set(value, Preferences::instance()); }

@@ -1,0 +1,63 @@
+#include "base/debug_log.h"
+#include "base/one_shot.h"
+#include "base/value_holder.h"
+#include "support/await_task.h"
+
+#include <QtTest>
+
+#include <qcoro/qcorofuture.h>
+#include <qcoro/qcorotask.h>
+
+class BaseTest : public QObject {
+  Q_OBJECT
+private slots:
+  void valueHolderNotifiesOnlyRealChanges() {
+    ValueHolder<int> holder(3);
+    int calls = 0;
+    connect(&holder, &ChangeNotifier::changed, this, [&] { ++calls; });
+    holder.set(3);
+    QCOMPARE(calls, 0);
+    holder.set(4);
+    holder.set(4);
+    QCOMPARE(calls, 1);
+    QCOMPARE(holder.value(), 4);
+  }
+
+  void oneShotCompletesOnceForEveryWaiter() {
+    OneShot<QString> result;
+    QStringList seen;
+    auto waiter = [](OneShot<QString> shot, QStringList* into) -> QCoro::Task<> {
+      into->append(co_await shot.future());
+    };
+    QCoro::Task<> first = waiter(result, &seen);
+    QCoro::Task<> second = waiter(result, &seen);
+    QVERIFY(!result.isCompleted());
+    QVERIFY(result.complete(QStringLiteral("done")));
+    QVERIFY(!result.complete(QStringLiteral("again")));
+    awaitTask(std::move(first));
+    awaitTask(std::move(second));
+    QCOMPARE(seen, QStringList({"done", "done"}));
+    QCOMPARE(result.future().result(), QStringLiteral("done"));
+  }
+
+  void oneShotDroppedUncompletedStillFinishes() {
+    QFuture<int> future;
+    {
+      OneShot<int> result;
+      future = result.future();
+    }
+    QVERIFY(future.isFinished());
+    QCOMPARE(future.result(), 0);
+  }
+
+  void debugLogWritesContextAndErrorOnOneLine() {
+    QStringList lines;
+    setDebugLogSink([&](const QString& line) { lines << line; });
+    debugLog(QStringLiteral("recording stop"), QStringLiteral("device gone\nfor good"));
+    setDebugLogSink(nullptr);
+    QCOMPARE(lines, QStringList{QStringLiteral("recording stop: device gone for good")});
+  }
+};
+
+QTEST_GUILESS_MAIN(BaseTest)
+#include "base_test.moc"

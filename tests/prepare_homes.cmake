@@ -1,0 +1,6 @@
+file(REMOVE_RECURSE "${ROOT}")
+string(REPLACE "," ";" names "${NAMES}")
+foreach(name IN LISTS names)
+  file(MAKE_DIRECTORY "${ROOT}/${name}/tmp" "${ROOT}/${name}/.runtime")
+  file(CHMOD "${ROOT}/${name}/.runtime" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+endforeach()
