@@ -1,0 +1,66 @@
+#include "ui/notification/notification_bar.h"
+
+#include "ui/navigator/overlay.h"
+#include "ui/notification/notification_banner.h"
+#include "ui/theme/app_theme.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+struct Current {
+  QPointer<OverlayEntry> entry;
+  std::optional<QString> text;
+};
+
+Current& current() {
+  static Current state;
+  return state;
+}
+
+bool mounted(const QPointer<OverlayEntry>& entry) { return entry && entry->isMounted(); }
+
+// Full width along the top; as tall as the message needs at that width.
+QRect alongTheTop(const QRect& area, QWidget* banner) {
+  return QRect(area.left(), area.top(), area.width(), banner->heightForWidth(area.width()));
+}
+}  // namespace
+
+int NotificationBar::timeFor(const QString& text) {
+  return std::clamp(static_cast<int>(text.size()) * 100, 1000, 4000);
+}
+
+OverlayEntry* NotificationBar::currentEntry() { return current().entry; }
+
+std::optional<QString> NotificationBar::currentText() { return current().text; }
+
+void NotificationBar::show(const QWidget* context, const QString& text) {
+  Overlay* overlay = Overlay::of(context);
+  if (!overlay) return;
+  Current& state = current();
+  if (state.text == text && mounted(state.entry)) return;
+
+  const ColorScheme& scheme = AppTheme::instance().scheme();
+  if (state.entry) state.entry->remove();
+  state.entry.clear();
+
+  // The dismiss action is bound to this very entry, which exists only once the banner does.
+  auto self = std::make_shared<QPointer<OverlayEntry>>();
+  auto* banner = new NotificationBanner(text, scheme.inverseSurface, scheme.onInverseSurface,
+                                        [self] { dismiss(*self); });
+  auto* entry = new OverlayEntry(banner, alongTheTop);
+  *self = entry;
+  state.entry = entry;
+  state.text = text;
+  overlay->insert(entry);
+}
+
+void NotificationBar::dismiss(const QPointer<OverlayEntry>& entry) {
+  if (!mounted(entry)) return;
+  entry->remove();
+  Current& state = current();
+  if (state.entry == entry) {
+    state.entry.clear();
+    state.text.reset();
+  }
+}

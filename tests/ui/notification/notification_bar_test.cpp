@@ -1,0 +1,151 @@
+#include "ui/navigator/navigator.h"
+#include "ui/navigator/overlay.h"
+#include "ui/notification/notification_banner.h"
+#include "ui/notification/notification_bar.h"
+#include "ui/notification/notification_countdown.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+NotificationBanner* banner() {
+  OverlayEntry* entry = NotificationBar::currentEntry();
+  return entry ? qobject_cast<NotificationBanner*>(entry->widget()) : nullptr;
+}
+
+qsizetype bannersIn(Overlay* overlay) {
+  qsizetype count = 0;
+  for (OverlayEntry* entry : overlay->entries()) count += qobject_cast<NotificationBanner*>(entry->widget()) ? 1 : 0;
+  return count;
+}
+}  // namespace
+
+class NotificationBarTest : public QObject {
+  Q_OBJECT
+  std::unique_ptr<Navigator> _navigator;
+  QLabel* _screen = nullptr;
+
+private slots:
+  void init() {
+    _navigator = std::make_unique<Navigator>();
+    _navigator->resize(800, 600);
+    _navigator->show();
+    _screen = new QLabel("home");
+    _navigator->push(new PageRoute([this] { return _screen; }));
+  }
+  void cleanup() {
+    if (banner()) banner()->dismissButton()->click();
+    _navigator.reset();
+  }
+
+  void timeGrowsWithTheTextWithinOneToFourSeconds_data() {
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("ms");
+    QTest::addRow("empty") << 0 << 1000;
+    QTest::addRow("5 characters") << 5 << 1000;
+    QTest::addRow("10 characters") << 10 << 1000;
+    QTest::addRow("11 characters") << 11 << 1100;
+    QTest::addRow("25 characters") << 25 << 2500;
+    QTest::addRow("40 characters") << 40 << 4000;
+    QTest::addRow("300 characters") << 300 << 4000;
+  }
+  void timeGrowsWithTheTextWithinOneToFourSeconds() {
+    QFETCH(int, length);
+    QFETCH(int, ms);
+    QCOMPARE(NotificationBar::timeFor(QString(length, QLatin1Char('x'))), ms);
+  }
+
+  void aBannerCountsDownInQuarterSecondsAndLeaves() {
+    const QString text(25, QLatin1Char('a'));
+    NotificationBar::show(_screen, text);
+    NotificationCountdown* countdown = banner()->countdown();
+    QVERIFY(countdown->isRunning());
+    const QStringList expected = {"3s", "3s", "2s", "2s", "2s", "2s", "1s", "1s", "1s", "1s"};
+    QCOMPARE(countdown->shownText(), expected.at(0));
+    for (int tick = 1; tick <= 9; ++tick) {
+      countdown->tick();
+      QCOMPARE(countdown->shownText(), expected.at(tick));
+      QCOMPARE(countdown->leftMs(), 2500 - tick * 250);
+    }
+    QCOMPARE(countdown->accessibleLabel(), QStringLiteral("1 seconds left"));
+    countdown->tick();
+    QCOMPARE(NotificationBar::currentEntry(), nullptr);
+    QCOMPARE(NotificationBar::currentText(), std::nullopt);
+    QCOMPARE(bannersIn(_navigator->overlay()), 0);
+  }
+
+  void theSameTextAgainKeepsTheBannerAndItsTime() {
+    NotificationBar::show(_screen, "Transcript saved.");
+    OverlayEntry* first = NotificationBar::currentEntry();
+    banner()->countdown()->tick();
+    const int left = banner()->countdown()->leftMs();
+    NotificationBar::show(_screen, "Transcript saved.");
+    QCOMPARE(NotificationBar::currentEntry(), first);
+    QCOMPARE(banner()->countdown()->leftMs(), left);
+    QCOMPARE(bannersIn(_navigator->overlay()), 1);
+  }
+
+  void aNewTextReplacesTheOldBannerAtOnce() {
+    NotificationBar::show(_screen, "Could not read the recording.");
+    QPointer<OverlayEntry> old = NotificationBar::currentEntry();
+    NotificationBar::show(_screen, "Saved as Talk");
+    QVERIFY(!old || !old->isMounted());
+    QCOMPARE(bannersIn(_navigator->overlay()), 1);
+    QCOMPARE(banner()->text(), QStringLiteral("Saved as Talk"));
+    QCOMPARE(banner()->countdown()->leftMs(), NotificationBar::timeFor("Saved as Talk"));
+  }
+
+  void dismissingAnOldBannerLeavesTheNewerOne() {
+    NotificationBar::show(_screen, "first");
+    QPushButton* oldDismiss = banner()->dismissButton();
+    QPointer<QPushButton> guard(oldDismiss);
+    NotificationBar::show(_screen, "second");
+    if (guard) guard->click();  // still alive until deleted: pressing it does nothing
+    QCOMPARE(NotificationBar::currentText(), std::optional<QString>("second"));
+    banner()->dismissButton()->click();
+    QCOMPARE(NotificationBar::currentText(), std::nullopt);
+    QCOMPARE(bannersIn(_navigator->overlay()), 0);
+  }
+
+  void theSameTextAfterItsBannerWentShowsAfresh() {
+    NotificationBar::show(_screen, "Recorded: Talk");
+    banner()->countdown()->tick();
+    banner()->dismissButton()->click();
+    NotificationBar::show(_screen, "Recorded: Talk");
+    QVERIFY(banner());
+    QCOMPARE(banner()->countdown()->leftMs(), NotificationBar::timeFor("Recorded: Talk"));
+  }
+
+  void aPausedCountdownHoldsItsTime() {
+    NotificationBar::show(_screen, QString(25, QLatin1Char('b')));
+    NotificationCountdown* countdown = banner()->countdown();
+    countdown->tick();
+    countdown->tick();
+    QCOMPARE(countdown->shownText(), QStringLiteral("2s"));
+    countdown->togglePause();
+    QVERIFY(!countdown->isRunning());
+    QCOMPARE(countdown->accessibleLabel(), QStringLiteral("Paused, 2 seconds left"));
+    countdown->togglePause();
+    QVERIFY(countdown->isRunning());
+    QCOMPARE(countdown->leftMs(), 2000);
+  }
+
+  void aDialogOpenedLaterLiesAboveTheBanner() {
+    NotificationBar::show(_screen, "Saved");
+    OverlayEntry* entry = NotificationBar::currentEntry();
+    _navigator->push(new PopupRoute([] { return new QLabel("question"); }, {}));
+    QVERIFY(_navigator->overlay()->entries().indexOf(entry) < _navigator->overlay()->entries().size() - 1);
+    QCOMPARE(entry->widget()->geometry().top(), 0);
+    QCOMPARE(entry->widget()->width(), 800);
+  }
+
+  void withoutAnOverlayNothingHappens() {
+    QLabel outside("alone");
+    NotificationBar::show(&outside, "Nobody sees this");
+    QCOMPARE(NotificationBar::currentText(), std::nullopt);
+  }
+};
+
+QTEST_MAIN(NotificationBarTest)
+#include "notification_bar_test.moc"
