@@ -74,7 +74,9 @@ Route::Route(RouteSettings settings) : _settings(std::move(settings)) {}
 
 Route::~Route() { _result.complete(QVariant()); }
 
-bool Route::isCurrent() const { return _active && _navigator && _navigator->currentRoute() == this; }
+Navigator* Route::navigator() const { return static_cast<Navigator*>(_navigator.data()); }
+
+bool Route::isCurrent() const { return _active && _navigator && navigator()->currentRoute() == this; }
 
 QCoro::Task<bool> Route::willPop() {
   if (!_willPop) co_return true;
@@ -84,10 +86,10 @@ QCoro::Task<bool> Route::willPop() {
 void Route::close(QVariant result) {
   if (!_active || !_navigator) return;
   if (isCurrent()) {
-    _navigator->pop(std::move(result));
+    navigator()->pop(std::move(result));
   } else {
     complete(std::move(result));
-    _navigator->removeRoute(this);
+    navigator()->removeRoute(this);
   }
 }
 

@@ -32,7 +32,7 @@ public:
 
   const RouteSettings& settings() const { return _settings; }
   // The navigator that shows it, or showed it until it was closed (while that still exists).
-  Navigator* navigator() const { return _navigator; }
+  Navigator* navigator() const;
   QFuture<QVariant> result() const { return _result.future(); }
 
   virtual bool isPageRoute() const { return false; }
@@ -64,7 +64,7 @@ private:
   RouteSettings _settings;
   OneShot<QVariant> _result;
   WillPop _willPop;
-  QPointer<Navigator> _navigator;
+  QPointer<QWidget> _navigator;  // a Navigator
   bool _active = false;
   QPointer<OverlayEntry> _entry;
 };
