@@ -1,3 +1,38 @@
 #include "app/kelvo_suite_sound_recorder_app.h"
 
-KelvoSuiteSoundRecorderApp::KelvoSuiteSoundRecorderApp(QWidget* parent) : QWidget(parent) {}
+#include "app/recordings_page.h"
+#include "ui/navigator/nav_history.h"
+#include "ui/navigator/navigator.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/text_size_scope.h"
+
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+QPointer<Navigator>& navKey() {
+  static QPointer<Navigator> key;
+  return key;
+}
+}  // namespace
+
+KelvoSuiteSoundRecorderApp::KelvoSuiteSoundRecorderApp(QWidget* parent)
+    : QWidget(parent), _navigator(new Navigator()) {
+  navKey() = _navigator;
+  _navigator->addObserver(&NavHistory::instance());
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(new TextSizeScope(_navigator));
+
+  _navigator->push(new PageRoute([] { return new RecordingsPage(); }, {QStringLiteral("/"), {}}));
+  connect(&AppTheme::instance(), &ChangeNotifier::changed, this, qOverload<>(&QWidget::update));
+}
+
+Navigator* KelvoSuiteSoundRecorderApp::navigator() { return navKey(); }
+
+void KelvoSuiteSoundRecorderApp::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), AppTheme::instance().scheme().surface);
+}

@@ -2,9 +2,22 @@
 
 #include <QWidget>
 
-// The root: the text size around everything, then the navigator with the home screen.
+class Navigator;
+
+// The root of the program: the text size around everything, then the navigator whose home
+// screen is the recordings page. What wraps the navigator stays in place while screens
+// are pushed and popped beneath it.
 class KelvoSuiteSoundRecorderApp : public QWidget {
   Q_OBJECT
 public:
   explicit KelvoSuiteSoundRecorderApp(QWidget* parent = nullptr);
+
+  // The application's navigator, reachable from outside any screen.
+  static Navigator* navigator();
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+
+private:
+  Navigator* _navigator;
 };

@@ -1,0 +1,36 @@
+#include "app/settings_screen.h"
+
+#include "ui/app_bar/kelvo_app_bar.h"
+#include "ui/kit/text_size_card.h"
+
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+SettingsScreen::SettingsScreen(QWidget* parent)
+    : QWidget(parent), _bar(new KelvoAppBar(QStringLiteral("Settings"), {}, true, this)), _cards(new QVBoxLayout()) {
+  auto* content = new QWidget();
+  auto* outer = new QVBoxLayout(content);
+  outer->setContentsMargins(12, 12, 12, 12);
+  outer->setSpacing(0);
+  _cards->setContentsMargins(0, 0, 0, 0);
+  _cards->setSpacing(8);
+  outer->addLayout(_cards);
+  outer->addStretch(1);
+
+  auto* scroll = new QScrollArea(this);
+  scroll->setWidget(content);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->viewport()->setAutoFillBackground(false);
+  content->setAutoFillBackground(false);
+
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(_bar);
+  column->addWidget(scroll, 1);
+
+  addCard(new TextSizeCard(QStringLiteral("soundrecorder.settings.text_size")));
+}
+
+void SettingsScreen::addCard(QWidget* card) { _cards->addWidget(card); }
