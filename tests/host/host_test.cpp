@@ -1,0 +1,45 @@
+#include "base/debug_log.h"
+#include "host/host_program.h"
+#include "host/host_window.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
+#include <QtTest>
+
+#include <stdexcept>
+
+class HostTest : public QObject {
+  Q_OBJECT
+private slots:
+  void theWindowShowsItsTitleAndSizeAndClosesWithZero() {
+    QString title;
+    QRect geometry;
+    bool rootInside = false;
+    QTimer::singleShot(0, this, [&] {
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* window = qobject_cast<HostWindow*>(widget);
+        if (!window || !window->isVisible()) continue;
+        title = window->windowTitle();
+        geometry = window->geometry();
+        rootInside = window->findChild<QLabel*>() != nullptr;
+        window->close();
+      }
+    });
+    const int code = runHostProgram(*qApp, [] { return new QLabel("root"); });
+    QCOMPARE(code, 0);
+    QCOMPARE(title, QStringLiteral("Kelvo Suite Sound Recorder"));
+    QCOMPARE(geometry.size(), QSize(1280, 720));
+    QVERIFY(rootInside);
+  }
+
+  void aRootThatCannotBeMadeEndsWithOne() {
+    setDebugLogSink([](const QString&) {});
+    const int code = runHostProgram(*qApp, []() -> QWidget* { throw std::runtime_error("no engine"); });
+    setDebugLogSink(nullptr);
+    QCOMPARE(code, 1);
+  }
+};
+
+QTEST_MAIN(HostTest)
+#include "host_test.moc"
