@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+class QVariantAnimation;
+
+// A small circular busy indicator: a turning arc with a 2-pixel stroke in a square of the
+// given size. It turns only while shown and motion is on.
+class KelvoBusyDot : public QWidget {
+  Q_OBJECT
+public:
+  KelvoBusyDot(double size, QColor colour, QWidget* parent = nullptr);
+
+  QColor colour() const { return _colour; }
+  void setColour(const QColor& colour);
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+private:
+  QColor _colour;
+  QVariantAnimation* _spin;
+};

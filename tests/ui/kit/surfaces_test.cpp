@@ -1,0 +1,191 @@
+#include "ui/kit/kelvo_badge.h"
+#include "ui/kit/kelvo_bevel.h"
+#include "ui/kit/kelvo_card.h"
+#include "ui/kit/kelvo_fold_arrow.h"
+#include "ui/kit/kelvo_icon_circle.h"
+#include "ui/kit/motion.h"
+#include "ui/kit/neon_icon.h"
+#include "ui/kit/tap_target.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/kelvo_tint.h"
+
+#include <QAccessible>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <cstdlib>
+
+Q_DECLARE_METATYPE(Brightness)
+
+namespace {
+const QColor kAccent(0x1E, 0x88, 0xE5);
+
+bool near(QColor actual, QColor expected, int tolerance = 6) {
+  return std::abs(actual.red() - expected.red()) <= tolerance &&
+         std::abs(actual.green() - expected.green()) <= tolerance &&
+         std::abs(actual.blue() - expected.blue()) <= tolerance;
+}
+
+QColor mix(QColor from, QColor to, double t) { return blendOver(to, t, from); }
+
+QString describe(QColor colour) { return colour.name(QColor::HexArgb); }
+
+// The widget's own painting on a transparent image, without a window background.
+QImage paintAlone(QWidget& widget) {
+  QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  return image;
+}
+}  // namespace
+
+class SurfacesTest : public QObject {
+  Q_OBJECT
+private slots:
+  void cleanup() {
+    AppTheme::instance().setBrightness(Brightness::light);
+    Motion::setEnabled(false);
+  }
+
+  void anIconCircleRunsItsActionOrPassesTheTapOn_data() {
+    QTest::addColumn<bool>("withAction");
+    QTest::addRow("with an action") << true;
+    QTest::addRow("without an action") << false;
+  }
+  void anIconCircleRunsItsActionOrPassesTheTapOn() {
+    QFETCH(bool, withAction);
+    KelvoTapTarget row;
+    int runs = 0;
+    std::function<void()> action;
+    if (withAction) action = [&runs] { ++runs; };
+    auto* circle = new KelvoIconCircle("mic", kAccent, 40, action);
+    auto* layout = new QHBoxLayout(&row);
+    layout->addWidget(circle);
+    row.show();
+    QSignalSpy rowTaps(&row, &KelvoTapTarget::tapped);
+    QTest::mouseClick(circle, Qt::LeftButton);
+    QCOMPARE(runs, withAction ? 1 : 0);
+    QCOMPARE(rowTaps.size(), withAction ? 0 : 1);
+    QCOMPARE(circle->size(), QSize(40, 40));
+    QCOMPARE(QAccessible::queryAccessibleInterface(circle)->role(),
+             withAction ? QAccessible::Button : QAccessible::Graphic);
+  }
+
+  void anIconCircleIsTintedWithItsColour_data() {
+    QTest::addColumn<Brightness>("brightness");
+    QTest::addRow("light") << Brightness::light;
+    QTest::addRow("dark") << Brightness::dark;
+  }
+  void anIconCircleIsTintedWithItsColour() {
+    QFETCH(Brightness, brightness);
+    AppTheme::instance().setBrightness(brightness);
+    KelvoIconCircle circle("mic", kAccent, 56);
+    const QImage image = paintAlone(circle);
+    // Inside the border, away from the centred icon.
+    QVERIFY2(near(image.pixelColor(8, 28), KelvoTint::fillOn(kAccent)), qPrintable(describe(image.pixelColor(8, 28))));
+    // Outside the circle nothing is painted.
+    QCOMPARE(image.pixelColor(1, 1).alpha(), 0);
+  }
+
+  void aCardReportsTapsOnItselfAndOnItsText() {
+    auto* text = new QLabel("Recording 1");
+    KelvoCard card(text);
+    card.resize(300, card.sizeHint().height());
+    card.show();
+    QSignalSpy clicks(&card, &KelvoCard::clicked);
+    QTest::mouseClick(text, Qt::LeftButton);
+    QTest::mouseClick(card.surface(), Qt::LeftButton);
+    QCOMPARE(clicks.size(), 2);
+    // 4 above the bevel, 1 of rim, 4 above the child.
+    QCOMPARE(text->mapTo(&card, QPoint(0, 0)), QPoint(1 + 12, 4 + 1 + 4));
+  }
+
+  void theFoldArrowTurnsHalfAWay() {
+    KelvoFoldArrow arrow(false, 34);
+    QCOMPARE(arrow.size(), QSize(34, 34));
+    QCOMPARE(arrow.turn(), 0.0);
+    Motion::setEnabled(true);
+    arrow.setOpen(true);
+    QVERIFY(arrow.isOpen());
+    // With motion on it is still on its way; switching motion off lands it.
+    QVERIFY(arrow.turn() < 0.5);
+    Motion::setEnabled(false);
+    QCOMPARE(arrow.turn(), 0.5);
+    arrow.setOpen(false);
+    QCOMPARE(arrow.turn(), 0.0);
+  }
+
+  void aNeonIconIsFilledWithThePastelGradient() {
+    constexpr int kSide = 96;
+    // A filled square from a quarter to three quarters of the box.
+    NeonIcon icon("stop", kSide);
+    const QImage image = paintAlone(icon);
+    struct Sample {
+      double at;
+      QColor expected;
+    };
+    // Along the diagonal the gradient runs lilac (0), orchid (0.55), apricot (1).
+    const Sample samples[] = {
+        {0.32, mix(KelvoColors::kLilac, KelvoColors::kOrchid, 0.32 / 0.55)},
+        {0.50, mix(KelvoColors::kLilac, KelvoColors::kOrchid, 0.50 / 0.55)},
+        {0.68, mix(KelvoColors::kOrchid, KelvoColors::kApricot, (0.68 - 0.55) / 0.45)},
+    };
+    for (const Sample& sample : samples) {
+      const int p = static_cast<int>(sample.at * kSide);
+      const QColor actual = image.pixelColor(p, p);
+      QVERIFY2(near(actual, sample.expected, 10),
+               qPrintable(QString("%1: %2, expected %3").arg(sample.at).arg(describe(actual), describe(sample.expected))));
+      QCOMPARE(actual.alpha(), 255);
+    }
+    QCOMPARE(image.pixelColor(4, 4).alpha(), 0);
+  }
+
+  void aBadgeHoldsANeonIconInItsCentre() {
+    KelvoBadge badge("format_size", 38);
+    QCOMPARE(badge.size(), QSize(38, 38));
+    NeonIcon* icon = badge.neonIcon();
+    QCOMPARE(icon->size(), QSize(19, 19));
+    QCOMPARE(icon->icon(), "format_size");
+    badge.show();
+    QCOMPARE(icon->geometry().center(), badge.rect().center());
+  }
+
+  void theBevelIsLitFromTheTop_data() {
+    QTest::addColumn<Brightness>("brightness");
+    QTest::addColumn<double>("topWhite");
+    QTest::addColumn<double>("bottomBlack");
+    QTest::addRow("light") << Brightness::light << 0.75 << 0.03;
+    QTest::addRow("dark") << Brightness::dark << 0.06 << 0.12;
+  }
+  void theBevelIsLitFromTheTop() {
+    QFETCH(Brightness, brightness);
+    QFETCH(double, topWhite);
+    QFETCH(double, bottomBlack);
+    AppTheme::instance().setBrightness(brightness);
+    KelvoBevel bevel(nullptr, 16);
+    bevel.setGraphicsEffect(nullptr);  // the face alone, without the shadow
+    bevel.resize(200, 201);
+    const QImage image = paintAlone(bevel);
+    const QColor base = AppTheme::instance().scheme().surfaceContainerLow;
+    const int x = 100;
+    const QColor top = image.pixelColor(x, 1);
+    const QColor middle = image.pixelColor(x, 1 + static_cast<int>(0.35 * 199));
+    const QColor bottom = image.pixelColor(x, 199);
+    QVERIFY2(near(top, blendOver(Qt::white, topWhite, base)), qPrintable(describe(top)));
+    QVERIFY2(near(middle, base, 3), qPrintable(describe(middle)));
+    QVERIFY2(near(bottom, blendOver(Qt::black, bottomBlack, base)), qPrintable(describe(bottom)));
+    // The rim: the pastel gradient at 24 % on nothing.
+    const QColor rim = image.pixelColor(x, 0);
+    QVERIFY2(std::abs(rim.alpha() - qRound(0.24 * 255)) <= 3, qPrintable(describe(rim)));
+  }
+};
+
+int runSurfacesTest(int argc, char** argv) {
+  SurfacesTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "surfaces_test.moc"
