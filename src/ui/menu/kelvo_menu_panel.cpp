@@ -1,12 +1,12 @@
 #include "ui/menu/kelvo_menu_panel.h"
 
+#include "ui/kit/kelvo_icon_menu_item.h"
 #include "ui/navigator/route.h"
 #include "ui/theme/app_theme.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -18,9 +18,9 @@ KelvoMenuPanel::KelvoMenuPanel(const QList<KelvoMenuEntry>& entries, QWidget* pa
   column->setContentsMargins(8, 8, 8, 8);
   column->setSpacing(0);
   for (const KelvoMenuEntry& entry : entries) {
-    auto* row = new QPushButton(entry.label, this);
-    row->setEnabled(entry.enabled);
-    connect(row, &QPushButton::clicked, this, [this, value = entry.value] { choose(value); });
+    KelvoIconMenuItem* row = kelvoIconMenuItem(entry.icon, entry.colour, entry.label, entry.value,
+                                               {.destructive = entry.destructive, .enabled = entry.enabled}, this);
+    connect(row, &KelvoIconMenuItem::chosen, this, &KelvoMenuPanel::choose);
     column->addWidget(row);
   }
   auto* shadow = new QGraphicsDropShadowEffect(this);

@@ -2,6 +2,7 @@
 #include "ui/app_bar/kelvo_app_bar.h"
 #include "ui/app_bar/nav_buttons.h"
 #include "ui/app_bar/show_hints.h"
+#include "ui/kit/kelvo_icon_menu_item.h"
 #include "ui/menu/kelvo_menu_panel.h"
 #include "ui/navigator/nav_history.h"
 #include "ui/navigator/navigator.h"
@@ -64,9 +65,10 @@ private slots:
     bar->moreButton()->click();
     auto* panel = navigator.findChild<KelvoMenuPanel*>();
     QVERIFY(panel);
-    auto* row = panel->findChild<QAbstractButton*>();
+    auto* row = panel->findChild<KelvoIconMenuItem*>();
     QVERIFY(row);
-    row->click();
+    QCOMPARE(row->label(), QStringLiteral("Show hints"));
+    QTest::mouseClick(row, Qt::LeftButton);
     QTRY_COMPARE(hints, 1);
     QCOMPARE(navigator.routes().size(), 1);
     ShowHints::setHandler(nullptr);
