@@ -3,15 +3,23 @@
 #include "app/kelvo_suite_sound_recorder_app.h"
 #include "base/detached.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/style/app_scroll_behavior.h"
+#include "ui/theme/style/kelvo_style.h"
+#include "ui/theme/style/kelvo_tooltips.h"
 #include "ui/theme/text_size.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 
 QWidget* startApplication(const QList<QByteArray>& arguments) {
   Q_UNUSED(arguments);
   QCoreApplication::setOrganizationName(QStringLiteral("Kelvo"));
   QCoreApplication::setApplicationName(QStringLiteral("kelvo_suite_sound_recorder"));
   AppTheme::instance().followSystem();
+  if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    KelvoStyle::install(*application);
+    KelvoToolTips::install(*application);
+    AppScrollBehavior::install(*application);
+  }
   // The first screen shows at once; the stored text size takes effect when it is read.
   startDetached(TextSize::load(), QStringLiteral("text size"));
   return new KelvoSuiteSoundRecorderApp();

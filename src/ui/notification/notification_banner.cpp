@@ -24,7 +24,6 @@ NotificationBanner::NotificationBanner(const QString& text, QColor background, Q
   _message->setTextFormat(Qt::PlainText);
   _message->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   _dismiss->setFlat(true);
-  _dismiss->setProperty("kelvoButtonKind", QStringLiteral("text"));
   _dismiss->setCursor(Qt::PointingHandCursor);
   connect(_dismiss, &QPushButton::clicked, this, [dismiss] { dismiss(); });
 
