@@ -3,6 +3,6 @@
 #include "ui/theme/hct/scheme_tonal_spot.h"
 
 ColorScheme ColorScheme::fromSeed(QColor seed, Brightness brightness) {
-  // The seed's hue is all that matters; rgb() drops any transparency.
+  // Only the source colour's hue matters; rgb() drops any transparency.
   return hct::SchemeTonalSpot(seed.rgb(), brightness).colorScheme();
 }

@@ -7,8 +7,8 @@
 
 namespace hct {
 
-// Material's default seed scheme ("tonal spot"): calm palettes around the seed's hue, each role
-// a fixed tone of one palette, at the standard contrast level.
+// Material's default seed scheme ("tonal spot"): calm palettes around the source colour's
+// hue, each role a fixed tone of one palette, at the standard contrast level.
 class SchemeTonalSpot {
 public:
   SchemeTonalSpot(QRgb seed, Brightness brightness);

@@ -265,7 +265,7 @@ private slots:
     QVERIFY(tone(s.surfaceDim) <= tone(s.surface) && tone(s.surface) <= tone(s.surfaceBright));
     QVERIFY(dark ? tone(s.surface) < 10 : tone(s.surface) > 95);
 
-    // The accents carry the seed's hue; surfaces only a tint of it.
+    // The accents carry the source colour's hue; surfaces only a tint of it.
     const double seedHue = Hct::fromArgb(kAppSeed).hue();
     const Hct primary = Hct::fromArgb(s.primary.rgb());
     QVERIFY2(std::abs(primary.hue() - seedHue) < 3.0, qPrintable(QString::number(primary.hue())));
