@@ -1,6 +1,6 @@
 #include "ui/navigator/nav_history.h"
 
-#include "base/debug_log.h"
+#include "base/detached.h"
 #include "ui/navigator/navigator.h"
 
 #include <QTimer>
@@ -19,8 +19,11 @@ bool NavHistory::canBack(const QWidget* context) const {
 
 void NavHistory::back(const QWidget* context) {
   if (!canBack(context)) return;
-  Navigator* navigator = Route::of(context)->navigator();
-  QCoro::connect(navigator->maybePop(), navigator, [](bool) {});
+  QPointer<Navigator> navigator = Route::of(context)->navigator();
+  auto ask = [](QPointer<Navigator> navigator) -> QCoro::Task<> {
+    if (navigator) co_await navigator->maybePop();
+  };
+  startDetached(ask(navigator), QStringLiteral("back"));
 }
 
 bool NavHistory::canForward(const QWidget*) const { return !_ahead.isEmpty() && !_ahead.last().navigator.isNull(); }
