@@ -3,11 +3,11 @@
 #include "app/settings_screen.h"
 #include "ui/app_bar/kelvo_app_bar.h"
 #include "ui/app_bar/nav_buttons.h"
+#include "ui/kit/kelvo_elided_label.h"
 #include "ui/kit/motion.h"
 #include "ui/kit/text_size_card.h"
 #include "ui/navigator/navigator.h"
 
-#include <QLabel>
 #include <QRadioButton>
 #include <QToolButton>
 #include <QtTest>
@@ -77,10 +77,10 @@ private slots:
     settingsButton(shown<RecordingsPage>(navigator))->click();
     SettingsScreen* settings = shown<SettingsScreen>(navigator);
     auto* card = settings->findChild<TextSizeCard*>();
-    const int before = settings->appBar()->findChild<QLabel*>()->font().pixelSize();
+    const int before = settings->appBar()->findChild<KelvoElidedLabel*>()->font().pixelSize();
     card->choice(TextSize::largest)->click();
     QCOMPARE(TextSize::current().value(), TextSize::largest);
-    QCOMPARE(settings->appBar()->findChild<QLabel*>()->font().pixelSize(), qRound(before * 1.7));
+    QCOMPARE(settings->appBar()->findChild<KelvoElidedLabel*>()->font().pixelSize(), qRound(before * 1.7));
     card->choice(TextSize::standard)->click();
   }
 };

@@ -4,6 +4,7 @@
 #include "ui/app_bar/icon_button.h"
 #include "ui/app_bar/nav_buttons.h"
 #include "ui/app_bar/show_hints.h"
+#include "ui/kit/kelvo_elided_label.h"
 #include "ui/menu/kelvo_menu.h"
 #include "ui/navigator/route.h"
 #include "ui/theme/app_theme.h"
@@ -11,14 +12,13 @@
 
 #include <QFutureWatcher>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QToolButton>
 
 KelvoAppBar::KelvoAppBar(QString title, QList<QWidget*> actions, bool withNavigation, QWidget* parent)
     : QWidget(parent),
       _title(std::move(title)),
-      _titleLabel(new QLabel(this)),
+      _titleLabel(new KelvoElidedLabel(_title, this)),
       _more(IconButton::make(QStringLiteral("more_vert"), QStringLiteral("More"), this)),
       _actionRow(new QHBoxLayout()) {
   setFixedHeight(kHeight);
@@ -58,13 +58,8 @@ KelvoAppBar::KelvoAppBar(QString title, QList<QWidget*> actions, bool withNaviga
 
   // The leading part is announced as one header labelled with the title.
   _titleLabel->setAccessibleName(_title);
-  _titleLabel->setMinimumWidth(0);
-  _titleLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   Themed::text(_titleLabel, TextRole::titleSmall, &ColorScheme::onSurface, 600);
-  Themed::follow(this, [this] {
-    elideTitle();
-    update();
-  });
+  Themed::follow(this, [this] { update(); });
   refit();
 }
 
@@ -73,7 +68,7 @@ QSize KelvoAppBar::sizeHint() const { return QSize(QWidget::sizeHint().width(), 
 void KelvoAppBar::setTitle(const QString& title) {
   _title = title;
   _titleLabel->setAccessibleName(title);
-  elideTitle();
+  _titleLabel->setText(title);
 }
 
 BarItem KelvoAppBar::itemOf(QWidget* action) {
@@ -111,15 +106,9 @@ void KelvoAppBar::refit() {
   _more->setVisible(!_fit.menu.isEmpty());
 }
 
-void KelvoAppBar::elideTitle() {
-  const QFontMetrics metrics(_titleLabel->font());
-  _titleLabel->setText(metrics.elidedText(_title, Qt::ElideRight, std::max(0, _titleLabel->width())));
-}
-
 void KelvoAppBar::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   refit();
-  elideTitle();
 }
 
 void KelvoAppBar::paintEvent(QPaintEvent*) {

@@ -8,7 +8,7 @@
 class BarAction;
 class NavButtons;
 class QHBoxLayout;
-class QLabel;
+class KelvoElidedLabel;
 class QToolButton;
 
 // The top bar of every screen: optional Back and Forward, the title, the screen's actions
@@ -35,14 +35,13 @@ protected:
 
 private:
   void refit();
-  void elideTitle();
   void openMenu();
   static BarItem itemOf(QWidget* action);
 
   QString _title;
   QList<QWidget*> _actions;  // the screen's own, with the hints action in its place
   NavButtons* _nav = nullptr;
-  QLabel* _titleLabel;
+  KelvoElidedLabel* _titleLabel;
   QToolButton* _more;
   QHBoxLayout* _actionRow;
   BarFit _fit;

@@ -4,18 +4,32 @@
 #include "ui/navigator/route.h"
 #include "ui/theme/app_theme.h"
 
-#include <QGraphicsDropShadowEffect>
+#include "ui/theme/style/kelvo_shadow.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 constexpr int kRadius = 16;
+
+// Room around the card for its shadow, the same raised look as the program's other menus.
+int shadowRoom() {
+  int room = 0;
+  for (const ShadowSpec& shadow : KelvoShadow::elevation6(Qt::black)) {
+    room = std::max(room, KelvoShadow::reach(shadow) + int(std::ceil(std::abs(shadow.offset.y()))));
+  }
+  return room;
 }
+}  // namespace
 
 KelvoMenuPanel::KelvoMenuPanel(const QList<KelvoMenuEntry>& entries, QWidget* parent) : QWidget(parent) {
   auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(8, 8, 8, 8);
+  const int room = shadowRoom();
+  column->setContentsMargins(room, room + 8, room, room + 8);
   column->setSpacing(0);
   for (const KelvoMenuEntry& entry : entries) {
     KelvoIconMenuItem* row = kelvoIconMenuItem(entry.icon, entry.colour, entry.label, entry.value,
@@ -23,11 +37,6 @@ KelvoMenuPanel::KelvoMenuPanel(const QList<KelvoMenuEntry>& entries, QWidget* pa
     connect(row, &KelvoIconMenuItem::chosen, this, &KelvoMenuPanel::choose);
     column->addWidget(row);
   }
-  auto* shadow = new QGraphicsDropShadowEffect(this);
-  shadow->setBlurRadius(18);
-  shadow->setOffset(0, 3);
-  shadow->setColor(QColor(0, 0, 0, 70));
-  setGraphicsEffect(shadow);
   connect(&AppTheme::instance(), &ChangeNotifier::changed, this, qOverload<>(&QWidget::update));
 }
 
@@ -38,7 +47,13 @@ void KelvoMenuPanel::choose(const QVariant& value) {
 void KelvoMenuPanel::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
+  const ColorScheme& scheme = AppTheme::instance().scheme();
+  const int room = shadowRoom();
+  const QRectF card = QRectF(rect()).adjusted(room, room, -room, -room);
+  for (const ShadowSpec& shadow : KelvoShadow::elevation6(scheme.shadow)) {
+    KelvoShadow::paint(painter, card, kRadius, shadow);
+  }
   QPainterPath path;
-  path.addRoundedRect(QRectF(rect()), kRadius, kRadius);
-  painter.fillPath(path, AppTheme::instance().scheme().surfaceContainerLow);
+  path.addRoundedRect(card, kRadius, kRadius);
+  painter.fillPath(path, scheme.surfaceContainerLow);
 }

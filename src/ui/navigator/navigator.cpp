@@ -37,14 +37,13 @@ Route* Navigator::below(Route* route) const {
   return at > 0 ? _routes.at(at - 1) : nullptr;
 }
 
-void Navigator::mount(Route* route, Route* under) {
+void Navigator::mount(Route* route) {
   route->setParent(this);
   route->_navigator = this;
   route->_active = true;
   OverlayEntry* entry = route->makeEntry();
   // New routes lie above everything the overlay holds now, banners included.
   _overlay->insert(entry);
-  (void)under;
 }
 
 void Navigator::unmount(Route* route) {
@@ -57,7 +56,7 @@ QFuture<QVariant> Navigator::push(Route* route) {
   Route* previous = currentRoute();
   const QFuture<QVariant> result = route->result();
   _routes.append(route);
-  mount(route, previous);
+  mount(route);
   showTopmost();
   for (NavigatorObserver* observer : _observers) observer->didPush(route, previous);
   return result;
@@ -101,7 +100,7 @@ void Navigator::replace(Route* oldRoute, Route* newRoute) {
     return;
   }
   _routes[at] = newRoute;
-  mount(newRoute, at > 0 ? _routes.at(at - 1) : nullptr);
+  mount(newRoute);
   oldRoute->complete(QVariant());
   unmount(oldRoute);
   showTopmost();

@@ -45,7 +45,7 @@ protected:
 
 private:
   friend class Route;
-  void mount(Route* route, Route* below);
+  void mount(Route* route);
   void unmount(Route* route);
   void showTopmost();
   Route* below(Route* route) const;

@@ -49,16 +49,11 @@ Overlay* Overlay::of(const QWidget* widget) {
   return nullptr;
 }
 
-void Overlay::insert(OverlayEntry* entry, OverlayEntry* above) {
+void Overlay::insert(OverlayEntry* entry) {
   if (entry->_overlay) entry->_overlay->take(entry);
   entry->_overlay = this;
   entry->setParent(this);
-  const qsizetype at = above ? _entries.indexOf(above) : -1;
-  if (at >= 0) {
-    _entries.insert(at + 1, entry);
-  } else {
-    _entries.append(entry);
-  }
+  _entries.append(entry);
   if (QWidget* widget = entry->widget()) {
     widget->setParent(this);
     widget->setGeometry(entry->placeIn(rect()));

@@ -45,8 +45,8 @@ public:
   explicit Overlay(QWidget* parent = nullptr);
   ~Overlay() override;
 
-  // Takes the entry and puts it on top, or right above `above` when given.
-  void insert(OverlayEntry* entry, OverlayEntry* above = nullptr);
+  // Takes the entry and puts it on top of everything the overlay holds now.
+  void insert(OverlayEntry* entry);
   QList<OverlayEntry*> entries() const { return _entries; }
 
   // The nearest overlay that encloses the widget, or none.
