@@ -9,10 +9,14 @@ run_packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   qcoro-qt6-dev
+  qt6-multimedia-dev
+  libavformat-dev libavcodec-dev libavfilter-dev libswresample-dev libavutil-dev
+  ffmpeg
   fonts-material-design-icons-iconfont
 )
 test_packages=(
   xvfb xauth
+  pulseaudio pulseaudio-utils espeak-ng sox
 )
 
 packages=("${run_packages[@]}")
