@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+// Where the finished transcript of each recording is kept.
+class TranscriptShelf {
+public:
+  virtual ~TranscriptShelf() = default;
+
+  // The stored transcript, or none when there is none or it cannot be read.
+  virtual std::optional<QString> read(const QString& recording) const = 0;
+  // Replaces the transcript; failures reach the caller as FileError.
+  virtual QCoro::Task<void> write(QString recording, QString text) const = 0;
+  // Whether the recording itself is still there.
+  virtual bool exists(const QString& recording) const = 0;
+  // Removes the transcript if there is one; a failure is only logged.
+  virtual QCoro::Task<void> deleted(QString recording) const = 0;
+  // Moves the transcript along with a renamed recording; a failure is only logged.
+  virtual QCoro::Task<void> moved(QString fromRecording, QString toRecording) const = 0;
+};
+
+// Transcripts as UTF-8 text files in a hidden ".transcripts" folder beside the recordings,
+// named after the recording's whole file name plus ".txt". Holds no state.
+class FileTranscriptShelf final : public TranscriptShelf {
+public:
+  static const FileTranscriptShelf instance;
+
+  std::optional<QString> read(const QString& recording) const override;
+  QCoro::Task<void> write(QString recording, QString text) const override;
+  bool exists(const QString& recording) const override;
+  QCoro::Task<void> deleted(QString recording) const override;
+  QCoro::Task<void> moved(QString fromRecording, QString toRecording) const override;
+
+  static QString fileOf(const QString& recording);
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+class StandardFolders;
+
+// Where recordings live and how they are named. A recording's full path is its identity;
+// its file name less the extension is the name the user sees.
+namespace RecordingPlace {
+
+// Documents/recordings; not created here.
+QString recordingsFolder(const StandardFolders& folders);
+// The temporary folder's "recording" sub-folder, where captures are written.
+QString stagingFolder(const StandardFolders& folders, const QString& subfolder);
+
+// Makes the staging folder and returns a fresh file path in it: audio_<ms since epoch>.m4a.
+// Throws FileError when the folder cannot be made.
+QCoro::Task<QString> newRecordingPath(QString subfolder);
+QString newRecordingPath(const StandardFolders& folders, const QString& subfolder, const QDateTime& now);
+
+// "Recording 2024-03-05 14.07.09" for that local time.
+QString clockName(const QDateTime& time);
+
+// Talk.m4a -> Talk, a.b.wav -> a.b, .hidden -> .hidden.
+QString displayNameOf(const QString& path);
+// From the last "." of the file name to its end, when that "." is not the first character.
+std::optional<QString> extensionOf(const QString& path);
+
+}  // namespace RecordingPlace

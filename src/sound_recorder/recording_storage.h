@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+class TranscriptShelf;
+
+// What became of a rename request.
+struct RenameOutcome {
+  std::optional<QString> renamedTo;  // the file under its new name
+  QString refusal;                   // a sentence for the user when the name was taken
+};
+
+// Moves recordings into the recordings folder, renames and deletes them by fixed rules.
+// Nothing here re-reads the folder; the page does that after each change.
+class RecordingStorage {
+public:
+  using PathStep = std::function<QCoro::Task<void>(QString path)>;
+
+  explicit RecordingStorage(QString folder);
+
+  const QString& folderPath() const { return _folder; }
+
+  // Runs before a recording is renamed or deleted: stops it if it is the one playing.
+  void setStopPlaying(PathStep step) { _stopPlaying = std::move(step); }
+  // Runs after a recording file is deleted: forgets it in the transcription queue, which
+  // also removes its transcript. Until that queue is set, the transcript is removed here.
+  void setForgetTranscript(PathStep step) { _forgetTranscript = std::move(step); }
+
+  // Makes the folder (with its parents) when missing and returns it. Throws FileError.
+  QCoro::Task<QString> folder();
+  // Moves `source` in under `name` or the first free "name N" and returns the name used.
+  // A move across file systems copies then deletes. On failure the source stays put and
+  // FileError is thrown.
+  QCoro::Task<QString> keep(QString source, QString name);
+  // Renames within the folder; nothing happens for the same path or a taken name.
+  QCoro::Task<RenameOutcome> renameFile(QString file, QString newName);
+  // Deletes the recording and its transcript. Throws FileError when the file stays.
+  QCoro::Task<void> remove(QString file);
+
+  // The first free path for `name` + `extension` in `folder`: name, "name 2", "name 3", ...
+  static QString freeName(const QString& folder, const QString& name, const QString& extension);
+
+private:
+  QString _folder;
+  PathStep _stopPlaying;
+  PathStep _forgetTranscript;
+};

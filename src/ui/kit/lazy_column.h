@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QHash>
+#include <QMargins>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+// A scrolling column of row widgets that builds only the rows in and near the visible part,
+// as a virtual list does, so that its cost does not grow with rows nobody can see. Rows are
+// known by key: a row that stays in view across a change of the rows keeps its widget.
+class LazyColumn : public QAbstractScrollArea {
+  Q_OBJECT
+public:
+  using KeyOf = std::function<QString(int index)>;
+  using Build = std::function<QWidget*(int index)>;            // makes the widget of a row
+  using Bind = std::function<void(QWidget* row, int index)>;  // fills it with the row's data
+
+  LazyColumn(KeyOf keyOf, Build build, Bind bind, QWidget* parent = nullptr);
+
+  // The rows changed: there are now `count`, with keys from keyOf.
+  void setCount(int count);
+  int count() const { return _count; }
+  // The data behind the rows changed: the built rows are filled again.
+  void refresh();
+
+  void setPadding(const QMargins& padding);
+  void setSpacing(int spacing);
+
+  // The widgets built now, by key.
+  const QHash<QString, QWidget*>& builtRows() const { return _built; }
+
+protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  bool viewportEvent(QEvent* event) override;
+
+private:
+  int _rowHeight(const QString& key) const;
+  int _measure(QWidget* row) const;
+  void _layout();
+  void _placeRows(const std::vector<int>& tops, int first, int last, int width);
+  void _dropRowsOutside(int first, int last);
+
+  KeyOf _keyOf;
+  Build _build;
+  Bind _bind;
+  int _count = 0;
+  QMargins _padding;
+  int _spacing = 0;
+  QHash<QString, QWidget*> _built;
+  QHash<QString, int> _heights;  // measured heights; rows never built use their average
+  qint64 _measuredSum = 0;
+  bool _laying = false;
+};

@@ -1,0 +1,117 @@
+#include "base/debug_log.h"
+#include "base/json_reals.h"
+#include "chunked_transcriber/transcript_shelf.h"
+#include "media/timed_words.h"
+#include "support/await_task.h"
+#include "support/media_fixtures.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace std::chrono;
+
+class TranscriptShelfTest : public QObject {
+  Q_OBJECT
+private slots:
+  void timedWordsFromJson_data() {
+    QTest::addColumn<QJsonValue>("value");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("text");
+    const QJsonObject good{{"start", 1500}, {"end", 2000}, {"text", "hi"}};
+    auto with = [&good](const char* key, const QJsonValue& value) {
+      QJsonObject changed = good;
+      changed.insert(QLatin1String(key), value);
+      return changed;
+    };
+    QTest::addRow("integers and text") << QJsonValue(good) << true << QString("hi");
+    QTest::addRow("extra members") << QJsonValue(with("x", 1)) << true << QString("hi");
+    // Whole reals must be read from text with the decoder that keeps them apart.
+    const QJsonObject parsedReal = decodeJsonKeepingReals("{\"start\":1500.0,\"end\":2000,\"text\":\"hi\"}").object();
+    QTest::addRow("start as a real") << QJsonValue(parsedReal) << false << QString("hi");
+    QTest::addRow("parsed integers") << QJsonValue(decodeJsonKeepingReals("{\"start\":1500,\"end\":2000,\"text\":\"hi 1.5\"}").object()) << true << QString("hi 1.5");
+    QTest::addRow("end with a fraction") << QJsonValue(with("end", 2000.5)) << false << QString("hi");
+    QTest::addRow("start as a string") << QJsonValue(with("start", "1500")) << false << QString("hi");
+    QTest::addRow("text as a number") << QJsonValue(with("text", 3)) << false << QString("hi");
+    QJsonObject noEnd = good;
+    noEnd.remove("end");
+    QTest::addRow("missing end") << QJsonValue(noEnd) << false << QString("hi");
+    QTest::addRow("array") << QJsonValue(QJsonArray{1500, 2000, "hi"}) << false << QString("hi");
+    QTest::addRow("parsed fraction") << QJsonValue(decodeJsonKeepingReals("{\"start\":1500,\"end\":2e3,\"text\":\"a\"}").object()) << false << QString("hi");
+  }
+  void timedWordsFromJson() {
+    QFETCH(QJsonValue, value);
+    QFETCH(bool, valid);
+    QFETCH(QString, text);
+    const std::optional<TimedWords> words = TimedWords::fromJson(value);
+    QCOMPARE(words.has_value(), valid);
+    if (valid) QVERIFY(*words == TimedWords(milliseconds(1500), seconds(2), text));
+  }
+
+  void timedWordsToJson() {
+    const TimedWords words(microseconds(1999), microseconds(2'000'999), QStringLiteral("a \"quoted\" ü"));
+    const QJsonObject object = words.toJson();
+    QCOMPARE(object.value("start").toInteger(), 1);
+    QCOMPARE(object.value("end").toInteger(), 2000);
+    const QByteArray expected =
+        "[{\"start\":1,\"end\":2000,\"text\":\"a \\\"quoted\\\" ü\"},{\"start\":3000,\"end\":4000,\"text\":\"b\"}]";
+    const QByteArray written = TimedWords::listToJson({words, TimedWords(seconds(3), seconds(4), "b")});
+    QCOMPARE(written, expected);
+    const TimedWords back = *TimedWords::fromJson(object);
+    QCOMPARE(back.start(), milliseconds(1));
+    QCOMPARE(back.text(), words.text());
+  }
+
+  void shelfKeepsTranscriptsBesideTheRecordings() {
+    QTemporaryDir temp;
+    const QString recording = temp.path() + "/Recording 2026-01-02 10.11.12 ü $(x).wav";
+    const FileTranscriptShelf& shelf = FileTranscriptShelf::instance;
+    QCOMPARE(FileTranscriptShelf::fileOf(recording),
+             temp.path() + "/.transcripts/Recording 2026-01-02 10.11.12 ü $(x).wav.txt");
+    QVERIFY(!shelf.read(recording));
+    QVERIFY(!shelf.exists(recording));
+    QVERIFY(MediaFixtures::bytes(recording, "sound"));
+    QVERIFY(shelf.exists(recording));
+
+    awaitTask(shelf.write(recording, QStringLiteral("first words")));
+    awaitTask(shelf.write(recording, QStringLiteral("second words, ünïcode")));
+    QCOMPARE(shelf.read(recording).value_or(QString()), QStringLiteral("second words, ünïcode"));
+
+    const QString renamed = temp.path() + "/Renamed.wav";
+    awaitTask(shelf.moved(recording, renamed));
+    QVERIFY(!shelf.read(recording));
+    QCOMPARE(shelf.read(renamed).value_or(QString()), QStringLiteral("second words, ünïcode"));
+
+    awaitTask(shelf.deleted(renamed));
+    QVERIFY(!shelf.read(renamed));
+  }
+
+  void shelfFailuresAreLoggedNotThrown() {
+    QTemporaryDir temp;
+    QStringList lines;
+    setDebugLogSink([&lines](const QString& line) { lines << line; });
+    const FileTranscriptShelf& shelf = FileTranscriptShelf::instance;
+    // Nothing to move or delete: no folder appears and nothing is logged.
+    awaitTask(shelf.moved(temp.path() + "/a.m4a", temp.path() + "/b.m4a"));
+    awaitTask(shelf.deleted(temp.path() + "/a.m4a"));
+    QVERIFY(!QFileInfo::exists(temp.path() + "/.transcripts"));
+    QVERIFY(lines.isEmpty());
+
+    // A transcript whose target name is a folder cannot be moved there.
+    awaitTask(shelf.write(temp.path() + "/a.m4a", QStringLiteral("words")));
+    QVERIFY(QDir().mkpath(FileTranscriptShelf::fileOf(temp.path() + "/b.m4a")));
+    awaitTask(shelf.moved(temp.path() + "/a.m4a", temp.path() + "/b.m4a"));
+    QCOMPARE(lines.size(), 1);
+    QVERIFY(lines.first().startsWith("recording transcript move: "));
+    QCOMPARE(shelf.read(temp.path() + "/a.m4a").value_or(QString()), QStringLiteral("words"));
+
+    // Writing where the transcripts folder cannot be made reaches the caller.
+    QVERIFY(MediaFixtures::bytes(temp.path() + "/blocked/.transcripts", "a file"));
+    QVERIFY_THROWS_EXCEPTION(std::exception, awaitTask(shelf.write(temp.path() + "/blocked/x.m4a", "w")));
+    setDebugLogSink(nullptr);
+  }
+};
+
+QTEST_GUILESS_MAIN(TranscriptShelfTest)
+#include "transcript_shelf_test.moc"

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+// Real media files for tests, made by the ffmpeg program from its test sources.
+namespace MediaFixtures {
+
+// Runs ffmpeg with the arguments and says whether it made `output`.
+inline bool ffmpeg(const QStringList& arguments, const QString& output) {
+  QProcess process;
+  QStringList all{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y")};
+  all << arguments << output;
+  process.start(QStringLiteral("ffmpeg"), all);
+  return process.waitForFinished(60000) && process.exitCode() == 0 && QFile::exists(output);
+}
+
+// A sine tone of the given length; the extension picks the format.
+inline bool tone(const QString& output, double seconds) {
+  return ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                 QStringLiteral("sine=frequency=440:duration=%1").arg(seconds)},
+                output);
+}
+
+// A file of the given bytes; returns whether it was written.
+inline bool bytes(const QString& path, const QByteArray& content) {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+}  // namespace MediaFixtures
