@@ -12,7 +12,7 @@ run_packages=(
   qt6-multimedia-dev
   libavformat-dev libavcodec-dev libavfilter-dev libswresample-dev libavutil-dev
   ffmpeg
-  fonts-material-design-icons-iconfont
+  fonts-material-design-icons-iconfont fonts-noto-color-emoji
 )
 test_packages=(
   xvfb xauth

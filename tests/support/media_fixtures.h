@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -11,6 +12,7 @@ namespace MediaFixtures {
 
 // Runs ffmpeg with the arguments and says whether it made `output`.
 inline bool ffmpeg(const QStringList& arguments, const QString& output) {
+  QDir().mkpath(QFileInfo(output).path());
   QProcess process;
   QStringList all{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y")};
   all << arguments << output;

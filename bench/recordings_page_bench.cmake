@@ -1,0 +1,1 @@
+kelvo_add_bench(recordings_page_bench SOURCES recordings_page_bench.cpp LIBS kelvo_app)

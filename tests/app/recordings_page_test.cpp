@@ -1,0 +1,187 @@
+#include "app/kelvo_suite_sound_recorder_app.h"
+#include "app/recording_row.h"
+#include "app/recordings_page.h"
+#include "support/await_task.h"
+#include "support/media_fixtures.h"
+#include "ui/kit/kelvo_fab.h"
+#include "ui/kit/lazy_column.h"
+#include "ui/kit/motion.h"
+#include "ui/navigator/navigator.h"
+#include "ui/notification/notification_bar.h"
+
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using MediaFixtures::bytes;
+
+namespace {
+// Stands in for ffmpeg when lengths do not matter: every length is unknown.
+QCoro::Task<std::optional<double>> noLength(QString) { co_return std::nullopt; }
+
+QStringList shownNames(const RecordingsPage& page) {
+  QMap<int, QString> byTop;
+  for (QWidget* row : page.column()->builtRows()) {
+    if (row->isVisible()) byTop.insert(row->y(), static_cast<RecordingRow*>(row)->name());
+  }
+  return byTop.values();
+}
+
+RecordingsPage* home() {
+  for (auto* page : KelvoSuiteSoundRecorderApp::navigator()->findChildren<RecordingsPage*>()) return page;
+  return nullptr;
+}
+
+void wheel(QWidget* target, Qt::ScrollPhase phase, int down) {
+  QWheelEvent event(QPointF(50, 50), target->mapToGlobal(QPointF(50, 50)), QPoint(0, down), QPoint(0, down),
+                    Qt::NoButton, Qt::NoModifier, phase, false);
+  QCoreApplication::sendEvent(target, &event);
+}
+}  // namespace
+
+class RecordingsPageTest : public QObject {
+  Q_OBJECT
+private slots:
+  void initTestCase() { Motion::setEnabled(false); }
+
+  void anEmptyFolderInvitesToRecord() {
+    KelvoSuiteSoundRecorderApp app;
+    app.resize(900, 700);
+    app.show();
+    RecordingsPage* page = home();
+    QVERIFY(page);
+    QTRY_VERIFY(!page->showsSpinner());
+    QCOMPARE(page->message(), QStringLiteral("Nothing recorded yet. Tap the microphone to record."));
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QVERIFY(QFileInfo(documents + "/recordings").isDir());
+    QCOMPARE(page->recordButton()->toolTip(), QStringLiteral("Record"));
+    QSignalSpy pressed(page, &RecordingsPage::recordRequested);
+    QTest::mouseClick(page->recordButton(), Qt::LeftButton, {}, page->recordButton()->face().center());
+    QCOMPARE(pressed.size(), 1);
+  }
+
+  void anUnreadableFolderShowsWhy() {
+    QTemporaryDir temp;
+    QVERIFY(bytes(temp.path() + "/recordings", "a file where the folder belongs"));
+    RecordingsPage page(temp.path() + "/recordings", noLength);
+    page.resize(800, 600);
+    page.show();
+    QTRY_VERIFY(!page.showsSpinner());
+    QVERIFY2(page.message().startsWith("Your recordings could not be read: "), qPrintable(page.message()));
+  }
+
+  void realRecordingsShowTheirNamesAndDetails() {
+    QTemporaryDir temp;
+    const QString folder = temp.path() + "/recordings";
+    QVERIFY(MediaFixtures::tone(folder + "/Lecture \"one\" $(x).m4a", 2.2));
+    QVERIFY(MediaFixtures::tone(folder + "/Zwölf 🎤.wav", 1.1));
+    QFile later(folder + "/Zwölf 🎤.wav");
+    QVERIFY(later.open(QIODevice::ReadWrite));
+    QVERIFY(later.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    later.close();
+    RecordingsPage page(folder);
+    page.resize(800, 600);
+    page.show();
+    QTRY_COMPARE(shownNames(page), QStringList({"Zwölf 🎤", "Lecture \"one\" $(x)"}));
+    QTRY_VERIFY(!page.list().measuring() && page.list().lengthOf(folder + "/Zwölf 🎤.wav"));
+    QTRY_VERIFY(page.list().lengthOf(folder + "/Lecture \"one\" $(x).m4a"));
+    QHash<QString, QString> details;
+    for (QWidget* row : page.column()->builtRows()) {
+      details.insert(static_cast<RecordingRow*>(row)->name(), static_cast<RecordingRow*>(row)->details());
+    }
+    const QRegularExpression oneSecond(QStringLiteral("^\\w{3}, .* · \\d+:\\d\\d [ap]m · 1 sec · \\d+ KB$"));
+    QVERIFY2(oneSecond.match(details.value("Zwölf 🎤")).hasMatch(), qPrintable(details.value("Zwölf 🎤")));
+    QVERIFY2(details.value("Lecture \"one\" $(x)").contains(" · 2 sec · "), qPrintable(details.value("Lecture \"one\" $(x)")));
+  }
+
+  void aLargeLibraryBuildsOnlyWhatCanBeSeen() {
+    QTemporaryDir temp;
+    const QString folder = temp.path() + "/recordings";
+    const QDateTime base = QDateTime::currentDateTime().addDays(-10);
+    for (int i = 0; i < 2000; ++i) {
+      const QString path = folder + QStringLiteral("/Take %1.m4a").arg(i, 4, 10, QLatin1Char('0'));
+      QVERIFY(bytes(path, "x"));
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::ReadWrite));
+      QVERIFY(file.setFileTime(base.addSecs(i), QFileDevice::FileModificationTime));
+    }
+    RecordingsPage page(folder, noLength);
+    page.resize(800, 600);
+    page.show();
+    QTRY_COMPARE(page.column()->count(), 2000);
+    QCOMPARE(shownNames(page).first(), QStringLiteral("Take 1999"));
+    QVERIFY2(page.column()->builtRows().size() < 40, qPrintable(QString::number(page.column()->builtRows().size())));
+
+    QScrollBar* bar = page.column()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QTRY_COMPARE(shownNames(page).last(), QStringLiteral("Take 0000"));
+    QVERIFY(page.column()->builtRows().size() < 40);
+    // The last card can be scrolled clear of the record button.
+    QWidget* last = nullptr;
+    for (QWidget* row : page.column()->builtRows()) {
+      if (static_cast<RecordingRow*>(row)->name() == "Take 0000") last = row;
+    }
+    QCOMPARE(page.column()->viewport()->height() - (last->y() + last->height()), 120);
+  }
+
+  void f5AndATrackpadPullReadTheFolderAgain() {
+    QTemporaryDir temp;
+    const QString folder = temp.path() + "/recordings";
+    QVERIFY(bytes(folder + "/first.m4a", "x"));
+    RecordingsPage page(folder, noLength);
+    page.resize(800, 600);
+    page.show();
+    QTRY_COMPARE(page.column()->count(), 1);
+    page.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+
+    QVERIFY(bytes(folder + "/second.m4a", "x"));
+    QTest::keyClick(page.column()->viewport(), Qt::Key_F5);
+    QTRY_COMPARE(page.column()->count(), 2);
+
+    QVERIFY(bytes(folder + "/third.m4a", "x"));
+    QWidget* viewport = page.column()->viewport();
+    wheel(viewport, Qt::ScrollBegin, 0);
+    for (int i = 0; i < 4; ++i) wheel(viewport, Qt::ScrollUpdate, 60);
+    QCOMPARE(page.column()->count(), 2);  // nothing until the fingers are lifted
+    wheel(viewport, Qt::ScrollEnd, 0);
+    QTRY_COMPARE(page.column()->count(), 3);
+
+    // A short pull does nothing.
+    QVERIFY(bytes(folder + "/fourth.m4a", "x"));
+    wheel(viewport, Qt::ScrollBegin, 0);
+    wheel(viewport, Qt::ScrollUpdate, 40);
+    wheel(viewport, Qt::ScrollEnd, 0);
+    QTest::qWait(50);
+    QCOMPARE(page.column()->count(), 3);
+  }
+
+  void renamingOntoATakenNameSaysSoAndKeepsBoth() {
+    KelvoSuiteSoundRecorderApp app;
+    app.resize(900, 700);
+    app.show();
+    RecordingsPage* page = home();
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/recordings";
+    QVERIFY(bytes(folder + "/Talk.m4a", "talk"));
+    QVERIFY(bytes(folder + "/Notes.m4a", "notes"));
+    awaitTask(page->_read());
+    QVERIFY(!awaitTask(page->_renameFile(folder + "/Talk.m4a", "Notes")));
+    QCOMPARE(NotificationBar::currentText().value_or(QString()), QStringLiteral("There is already a recording called Notes."));
+
+    QCOMPARE(awaitTask(page->_renameFile(folder + "/Talk.m4a", "Talk 'renamed'")).value_or(QString()),
+             folder + "/Talk 'renamed'.m4a");
+    QTRY_VERIFY(shownNames(*page).contains("Talk 'renamed'"));
+    awaitTask(page->_delete(folder + "/Notes.m4a"));
+    QTRY_COMPARE(shownNames(*page), QStringList{"Talk 'renamed'"});
+    // A new take under a taken name gets a number, and the list shows it.
+    QTemporaryDir staging;
+    QVERIFY(bytes(staging.path() + "/audio_1.m4a", "new take"));
+    QCOMPARE(awaitTask(page->_keep(staging.path() + "/audio_1.m4a", "Talk 'renamed'")), QStringLiteral("Talk 'renamed' 2"));
+    QTRY_COMPARE(shownNames(*page).size(), 2);
+    for (const QString& name : QDir(folder).entryList(QDir::Files)) QFile::remove(folder + "/" + name);
+  }
+};
+
+QTEST_MAIN(RecordingsPageTest)
+#include "recordings_page_test.moc"
