@@ -148,13 +148,22 @@ private slots:
     wheel(viewport, Qt::ScrollEnd, 0);
     QTRY_COMPARE(page.column()->count(), 3);
 
+    // A finger dragged down from the top.
+    QVERIFY(bytes(folder + "/by touch.m4a", "x"));
+    QPointingDevice* finger = QTest::createTouchDevice();
+    QTest::touchEvent(viewport, finger).press(0, QPoint(100, 40));
+    QTest::touchEvent(viewport, finger).move(0, QPoint(100, 140));
+    QTest::touchEvent(viewport, finger).move(0, QPoint(100, 260));
+    QTest::touchEvent(viewport, finger).release(0, QPoint(100, 260));
+    QTRY_COMPARE(page.column()->count(), 4);
+
     // A short pull does nothing.
     QVERIFY(bytes(folder + "/fourth.m4a", "x"));
     wheel(viewport, Qt::ScrollBegin, 0);
     wheel(viewport, Qt::ScrollUpdate, 40);
     wheel(viewport, Qt::ScrollEnd, 0);
     QTest::qWait(50);
-    QCOMPARE(page.column()->count(), 3);
+    QCOMPARE(page.column()->count(), 4);
   }
 
   void renamingOntoATakenNameSaysSoAndKeepsBoth() {
