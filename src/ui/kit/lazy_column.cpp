@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QScrollBar>
+#include <QSet>
 
 #include <algorithm>
 
@@ -20,17 +21,9 @@ LazyColumn::LazyColumn(KeyOf keyOf, Build build, Bind bind, QWidget* parent)
 void LazyColumn::setCount(int count) {
   _count = count;
   // Rows that left the list go; rows still present are re-filled and kept.
-  QHash<QString, bool> present;
-  for (int i = 0; i < count; ++i) present.insert(_keyOf(i), true);
-  for (auto it = _built.begin(); it != _built.end();) {
-    if (present.contains(it.key())) {
-      ++it;
-      continue;
-    }
-    it.value()->hide();
-    it.value()->deleteLater();
-    it = _built.erase(it);
-  }
+  QSet<QString> present;
+  for (int i = 0; i < count; ++i) present.insert(_keyOf(i));
+  _dropRowsExcept(present);
   refresh();
 }
 
@@ -103,7 +96,9 @@ void LazyColumn::_layout() {
     const qint64 before = _measuredSum;
     const int known = int(_heights.size());
     _placeRows(tops, std::max(first, 0), last, width);
-    _dropRowsOutside(std::max(first, 0), last);
+    QSet<QString> wanted;
+    for (int i = std::max(first, 0); i < last; ++i) wanted.insert(_keyOf(i));
+    _dropRowsExcept(wanted);
     if (_measuredSum == before && known == _heights.size()) break;
   }
   _laying = false;
@@ -131,9 +126,7 @@ void LazyColumn::_placeRows(const std::vector<int>& tops, int first, int last, i
   }
 }
 
-void LazyColumn::_dropRowsOutside(int first, int last) {
-  QHash<QString, bool> wanted;
-  for (int i = first; i < last; ++i) wanted.insert(_keyOf(i), true);
+void LazyColumn::_dropRowsExcept(const QSet<QString>& wanted) {
   for (auto it = _built.begin(); it != _built.end();) {
     if (wanted.contains(it.key())) {
       ++it;

@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QHash>
 #include <QMargins>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -42,7 +43,7 @@ private:
   int _measure(QWidget* row) const;
   void _layout();
   void _placeRows(const std::vector<int>& tops, int first, int last, int width);
-  void _dropRowsOutside(int first, int last);
+  void _dropRowsExcept(const QSet<QString>& wanted);
 
   KeyOf _keyOf;
   Build _build;
