@@ -66,7 +66,7 @@ PA
   # A null sink without a stream runs in bursts of two seconds; a silent stream keeps each
   # one running in real time.
   for sink in kelvo_speaker micfeed; do
-    pacat --playback --device="$sink" --raw --format=s16le --rate=44100 --channels=1 \
+    pacat --playback --device="$sink" --latency-msec=20 --raw --format=s16le --rate=44100 --channels=1 \
       < /dev/zero >/dev/null 2>&1 &
     echo $! >> "$folder/pids"
   done

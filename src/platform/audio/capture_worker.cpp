@@ -9,6 +9,8 @@
 #include <QMediaDevices>
 
 namespace {
+constexpr int kPresenceCheckMs = 500;
+
 QAudioFormat captureFormat(const QAudioDevice& device, const RecordConfig& config) {
   QAudioFormat wanted;
   wanted.setSampleFormat(QAudioFormat::Int16);
@@ -39,8 +41,11 @@ QString CaptureWorker::begin() {
     if (!_input || _source->error() != QAudio::NoError)
       throw AudioError(QStringLiteral("Could not open the microphone \"") + _device.description() + QStringLiteral("\"."));
     connect(_input, &QIODevice::readyRead, this, &CaptureWorker::readAvailable);
-    _devices = std::make_unique<QMediaDevices>();
-    connect(_devices.get(), &QMediaDevices::audioInputsChanged, this, &CaptureWorker::onInputsChanged);
+    // PulseAudio quietly moves a stream whose source went away to another one, and Qt 6.4
+    // does not signal the change, so the device list is looked at instead.
+    _presence.setInterval(kPresenceCheckMs);
+    connect(&_presence, &QTimer::timeout, this, &CaptureWorker::checkDevicePresent);
+    _presence.start();
     return {};
   } catch (const AudioError& error) {
     _ended = true;
@@ -65,7 +70,7 @@ QString CaptureWorker::end() {
 }
 
 QString CaptureWorker::finishFile() {
-  _devices.reset();
+  _presence.stop();
   if (_source) {
     _source->disconnect(this);
     _source->stop();
@@ -102,7 +107,7 @@ void CaptureWorker::onStateChanged() {
     interrupt(QStringLiteral("The microphone stopped delivering sound."));
 }
 
-void CaptureWorker::onInputsChanged() {
+void CaptureWorker::checkDevicePresent() {
   if (_ended) return;
   for (const QAudioDevice& input : QMediaDevices::audioInputs())
     if (input.id() == _device.id()) return;

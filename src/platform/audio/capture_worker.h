@@ -7,6 +7,7 @@
 #include <QAudioFormat>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 #include <vector>
@@ -15,7 +16,6 @@ class AudioFileWriter;
 class PcmConverter;
 class QAudioSource;
 class QIODevice;
-class QMediaDevices;
 
 // One recording on the recorder's own thread: reads the device through QAudioSource,
 // converts, measures the level and writes the file. Everything here runs on that thread;
@@ -40,7 +40,7 @@ signals:
 private:
   void readAvailable();
   void onStateChanged();
-  void onInputsChanged();
+  void checkDevicePresent();
   void interrupt(const QString& reason);
   QString finishFile();
 
@@ -49,7 +49,7 @@ private:
   QString _path;
   std::shared_ptr<LevelMeter> _meter;
   std::unique_ptr<QAudioSource> _source;
-  std::unique_ptr<QMediaDevices> _devices;
+  QTimer _presence{this};  // a child, so it moves to the worker's thread with it
   QIODevice* _input = nullptr;
   std::unique_ptr<PcmConverter> _converter;
   std::unique_ptr<AudioFileWriter> _writer;

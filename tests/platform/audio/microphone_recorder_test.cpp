@@ -206,7 +206,8 @@ private slots:
     QProcess recorder;
     recorder.start(RECORD_UNTIL_KILLED, {path});
     QVERIFY(recorder.waitForStarted(5000));
-    QTRY_VERIFY_WITH_TIMEOUT(recorder.readAllStandardOutput().contains("recording"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.canReadLine() || recorder.state() != QProcess::Running, 10000);
+    QVERIFY2(recorder.readLine().startsWith("recording"), recorder.readAllStandardError().constData());
     QElapsedTimer clock;
     clock.start();
     QTest::qWait(3600);
