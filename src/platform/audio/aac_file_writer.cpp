@@ -99,10 +99,11 @@ struct AacFileWriter::Impl {
     muxer->pb = io;
 
     AVDictionary* options = nullptr;
-    // empty_moov writes the header first; frag_duration cuts a fragment each second (an
-    // audio-only file has no key frames for frag_keyframe to cut on).
+    // empty_moov writes the header first; frag_duration cuts fragments by time (an audio-only
+    // file has no key frames for frag_keyframe to cut on). 0.8 s plus the capture buffer keeps
+    // what a crash can lose under a second.
     av_dict_set(&options, "movflags", "empty_moov+default_base_moof", 0);
-    av_dict_set(&options, "frag_duration", "1000000", 0);
+    av_dict_set(&options, "frag_duration", "800000", 0);
     const int code = avformat_write_header(muxer, &options);
     av_dict_free(&options);
     if (code < 0) fail(QStringLiteral("Could not write"), code);

@@ -5,9 +5,9 @@
 #include <memory>
 
 // AAC-LC in a fragmented MP4 (".m4a"). An empty "moov" goes first and a fragment follows
-// every second, each handed to the operating system and synced to disk as it is written,
-// so a recording cut short by a killed program or a dead computer plays up to its last
-// complete second. A finished file is an ordinary ".m4a" that FFmpeg and players open.
+// every 0.8 seconds, each handed to the operating system as it is written and synced to disk
+// once a second, so a recording cut short by a killed program or a dead computer plays up to
+// its last complete fragment. A finished file is an ordinary ".m4a" that FFmpeg and players open.
 class AacFileWriter final : public AudioFileWriter {
 public:
   AacFileWriter(const QString& path, int sampleRate, int channels, int bitRate);

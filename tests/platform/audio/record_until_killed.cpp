@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <utility>
 
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
@@ -17,11 +18,16 @@ int main(int argc, char** argv) {
   }
   const QString path = QString::fromLocal8Bit(argv[1]);
   MicrophoneRecorder recorder;
+  // "recording" once sound arrives: the file's timeline starts there, not when the device opened.
+  QObject::connect(&recorder, &MicrophoneRecorder::levelChanged, &application, [] {
+    static bool told = false;
+    if (std::exchange(told, true)) return;
+    std::printf("recording\n");
+    std::fflush(stdout);
+  });
   auto begin = [](MicrophoneRecorder& recorder, QString path) -> QCoro::Task<> {
     try {
       co_await recorder.start(path, RecordConfig::aacLc());
-      std::printf("recording\n");
-      std::fflush(stdout);
     } catch (const AudioError& error) {
       std::fprintf(stderr, "%s\n", qPrintable(error.message()));
       QCoreApplication::exit(1);
