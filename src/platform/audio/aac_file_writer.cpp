@@ -3,10 +3,6 @@
 #include "platform/audio/audio_error.h"
 #include "platform/audio/av_util.h"
 
-extern "C" {
-#include <libavutil/opt.h>
-}
-
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -88,7 +84,13 @@ struct AacFileWriter::Impl {
 
     avCheck(avformat_alloc_output_context2(&muxer, nullptr, "ipod", nullptr), QStringLiteral("Could not make an .m4a"));
     if (muxer->oformat->flags & AVFMT_GLOBALHEADER) encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (int code = avcodec_open2(encoder.get(), codec, nullptr); code < 0) fail(QStringLiteral("Could not start the AAC encoder for"), code);
+    // The fast coder encodes about twice as fast as the default two-loop search, with no
+    // difference one hears at 128 kbit/s mono, and leaves the recording thread idle.
+    AVDictionary* coderOptions = nullptr;
+    av_dict_set(&coderOptions, "aac_coder", "fast", 0);
+    const int opened = avcodec_open2(encoder.get(), codec, &coderOptions);
+    av_dict_free(&coderOptions);
+    if (opened < 0) fail(QStringLiteral("Could not start the AAC encoder for"), opened);
 
     stream = avformat_new_stream(muxer, nullptr);
     avcodec_parameters_from_context(stream->codecpar, encoder.get());
