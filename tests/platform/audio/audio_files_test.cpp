@@ -102,15 +102,29 @@ private slots:
   }
 
   // A crash leaves the file as it was at that moment: copy it while the writer still writes.
-  void aacFragmentsReachTheDiskWhileRecording() {
+  void filesPlayWhileTheyAreWritten_data() {
+    QTest::addColumn<bool>("aac");
+    QTest::addRow("m4a") << true;
+    QTest::addRow("wav") << false;
+  }
+  void filesPlayWhileTheyAreWritten() {
+    QFETCH(bool, aac);
     QTemporaryDir folder;
-    const QString path = folder.filePath("growing.m4a");
-    AacFileWriter writer(path, 44100, 1, 128000);
-    writeTone(writer, 440, 3.5, 44100);
-    const QString snapshot = folder.filePath("snapshot.m4a");
+    const QString path = folder.filePath(aac ? "growing.m4a" : "growing.wav");
+    std::unique_ptr<AudioFileWriter> writer;
+    if (aac) {
+      writer = std::make_unique<AacFileWriter>(path, 44100, 1, 128000);
+    } else {
+      writer = std::make_unique<WavFileWriter>(path, 44100, 1);
+    }
+    writeTone(*writer, 440, 3.5, 44100);
+    const QString snapshot = folder.filePath(aac ? "snapshot.m4a" : "snapshot.wav");
     QVERIFY(QFile::copy(path, snapshot));
     const double kept = decodeWithFfmpeg(snapshot).size() / 44100.0;
     QVERIFY2(kept >= 3.5 - 1.0 && kept <= 3.5, qPrintable(QString::number(kept)));
+    const auto probe = probeWithFfprobe(snapshot);
+    QVERIFY(probe);
+    QVERIFY2(probe->duration >= 3.5 - 1.0, qPrintable(QString::number(probe->duration)));
   }
 
   void unwritablePlacesAreClearErrors_data() {
