@@ -50,8 +50,11 @@ QString CaptureWorker::begin() {
   } catch (const AudioError& error) {
     _ended = true;
     _source.reset();
-    _writer.reset();
-    QFile::remove(_path);
+    // Only a file this start made is removed; a path it could not open is left as it was.
+    if (_writer) {
+      _writer.reset();
+      QFile::remove(_path);
+    }
     return error.message();
   }
 }
