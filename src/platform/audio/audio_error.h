@@ -1,0 +1,10 @@
+#pragma once
+
+#include "base/state_error.h"
+
+// A failure of the audio layer (no device, a file that cannot be written or decoded). Its
+// message is a finished sentence a screen may show after its own words.
+class AudioError : public StateError {
+public:
+  using StateError::StateError;
+};

@@ -1,0 +1,27 @@
+#include "platform/audio/av_util.h"
+
+#include "platform/audio/audio_error.h"
+
+#include <QFileInfo>
+
+#include <mutex>
+
+void avQuietLogs() {
+  static std::once_flag once;
+  std::call_once(once, [] { av_log_set_level(AV_LOG_FATAL); });
+}
+
+QString avErrorText(int code) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(code, text, sizeof text);
+  return QString::fromUtf8(text);
+}
+
+QByteArray avFileUrl(const QString& path) {
+  return "file:" + QFileInfo(path).absoluteFilePath().toUtf8();
+}
+
+int avCheck(int code, const QString& what) {
+  if (code < 0) throw AudioError(what + QStringLiteral(": ") + avErrorText(code));
+  return code;
+}

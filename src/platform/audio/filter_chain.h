@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <memory>
+
+struct AVFrame;
+struct AVChannelLayout;
+
+// What a voice's filter chain does to the sound. Volume, tempo, speed and shift change live
+// through filter commands; a chain is only rebuilt when a filter has to come or go.
+struct ChainSettings {
+  double volume = 1.0;
+  double tempo = 1.0;       // faster or slower, pitch kept (atempo)
+  double speed = 1.0;       // faster or slower, pitch moves with it (rubberband)
+  double shift = 1.0;       // pitch factor on top of the speed (rubberband)
+  bool pitchFilter = false; // keep rubberband in the chain even at speed 1 and shift 1
+
+  bool hasTempo() const { return tempo != 1.0; }
+  bool hasRubberband() const { return pitchFilter || speed != 1.0 || shift != 1.0; }
+  // How much source time one second of output covers.
+  double rate() const { return tempo * speed; }
+};
+
+// A libavfilter graph from decoded frames to 16-bit interleaved PCM at a fixed rate and
+// channel count. Used on the engine's thread only.
+class FilterChain {
+public:
+  struct Input {
+    int sampleRate = 0;
+    int sampleFormat = 0;  // an AVSampleFormat
+    const AVChannelLayout* layout = nullptr;
+  };
+  enum class Pulled { data, needInput, end };
+
+  // Throws AudioError when the graph cannot be made.
+  FilterChain(const Input& input, int outputRate, int outputChannels, const ChainSettings& settings);
+  ~FilterChain();
+
+  void push(AVFrame* frame);
+  void pushEnd();
+  // Appends what the graph has ready to out.
+  Pulled pull(QByteArray& out);
+  // Applies new settings: live commands when the same filters serve, else a new graph
+  // (whatever the old one held back is dropped, which a seek wants anyway).
+  void apply(const ChainSettings& settings);
+  // Drops everything buffered and starts a fresh graph with the current settings.
+  void reset();
+
+  const ChainSettings& settings() const { return _settings; }
+
+private:
+  struct Graph;
+  void build();
+  void send(const char* filter, const char* command, double value);
+
+  Input _input;
+  int _outputRate;
+  int _outputChannels;
+  ChainSettings _settings;
+  std::unique_ptr<Graph> _graph;
+};
