@@ -84,7 +84,7 @@ QCoro::Task<std::optional<QString>> MicrophoneRecorder::stop() {
   if (!self) co_return std::nullopt;
   if (!error.isEmpty()) throw AudioError(error);
   if (!QFile::exists(_path)) co_return std::nullopt;
-  co_return _path;
+  co_return QString(_path);  // a copy: co_return of a member would move it away
 }
 
 QCoro::Task<> MicrophoneRecorder::cancel() {
