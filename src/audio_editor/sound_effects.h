@@ -6,7 +6,7 @@
 
 // An effect tool whose filter never changes.
 struct FixedEffect {
-  QString name;    // the tool's label
+  QString name;  // the tool's label
   QString filter;
 };
 

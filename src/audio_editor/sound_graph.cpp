@@ -36,8 +36,7 @@ QString partStatement(const PartOf& part, const QString& input, const QString& f
   return filters.join(QLatin1Char(','));
 }
 
-QString silenceStatement(const Silence& silence, const QString& layout, const QString& format,
-                         const QString& label) {
+QString silenceStatement(const Silence& silence, const QString& layout, const QString& format, const QString& label) {
   return QStringLiteral("anullsrc=r=44100:cl=") + layout + QStringLiteral(",atrim=duration=") +
          SoundEffects::_s(silence.ms) + QLatin1Char(',') + format + label;
 }

@@ -22,9 +22,7 @@ struct WavLayout {
   qint64 dataLength = 0;
 };
 
-[[noreturn]] void fileFailed(const QIODevice& device) {
-  throw SoundFileError(device.errorString().toStdString());
-}
+[[noreturn]] void fileFailed(const QIODevice& device) { throw SoundFileError(device.errorString().toStdString()); }
 
 // Reads up to `size` bytes at `position`; fewer only where the file ends.
 qint64 readAt(QIODevice& device, qint64 position, char* into, qint64 size) {
@@ -36,8 +34,8 @@ qint64 readAt(QIODevice& device, qint64 position, char* into, qint64 size) {
 
 bool isWav(QIODevice& device) {
   char header[12];
-  return readAt(device, 0, header, sizeof header) == qint64(sizeof header) &&
-         std::memcmp(header, "RIFF", 4) == 0 && std::memcmp(header + 8, "WAVE", 4) == 0;
+  return readAt(device, 0, header, sizeof header) == qint64(sizeof header) && std::memcmp(header, "RIFF", 4) == 0 &&
+         std::memcmp(header + 8, "WAVE", 4) == 0;
 }
 
 WavLayout walkChunks(QIODevice& device) {
@@ -87,7 +85,8 @@ int peakOf(const qint16* samples, qint64 count) {
 class PeakEnvelope {
 public:
   PeakEnvelope(qint64 frames, qint64 channels, qint64 sampleRate)
-      : _channels(channels), _bucketFrames(std::max<qint64>(1, sampleRate / 100)),
+      : _channels(channels),
+        _bucketFrames(std::max<qint64>(1, sampleRate / 100)),
         _peaks(QList<float>((frames + _bucketFrames - 1) / _bucketFrames, 0.0f)) {}
 
   // Takes `count` interleaved samples whose first one starts frame `firstFrame`, one

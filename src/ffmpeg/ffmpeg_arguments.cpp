@@ -25,7 +25,7 @@ QStringList audioPreviewWav(const QString& path, const QString& output) {
 QStringList runAudioGraph(const QStringList& inputs, const QString& graph, const QString& output) {
   QStringList arguments{"-y"};
   for (const QString& input : inputs) arguments << "-i" << input;
-  arguments << "-filter_complex" << graph << "-map" << "[out]" << "-c:a" << "pcm_s16le" << "-ar" << "44100" << output;
+  arguments += QStringList{"-filter_complex", graph, "-map", "[out]", "-c:a", "pcm_s16le", "-ar", "44100", output};
   return arguments;
 }
 
@@ -34,14 +34,14 @@ QStringList editAudio(const QString& path, std::chrono::milliseconds start, std:
   // Cut on the input side: ffmpeg seeks instead of decoding what comes before the start.
   QStringList arguments{"-y", "-ss", seconds(start), "-to", seconds(end), "-i", path, "-vn"};
   if (!filters.isEmpty()) arguments << "-af" << filters.join(QLatin1Char(','));
-  arguments << "-c:a" << "aac" << "-b:a" << "128k" << "-movflags" << "+faststart" << output;
+  arguments += QStringList{"-c:a", "aac", "-b:a", "128k", "-movflags", "+faststart", output};
   return arguments;
 }
 
 QStringList shrinkAudio(const QString& path, int bitsPerSecond, const QString& output) {
   QStringList arguments{"-y", "-i", path, "-vn", "-c:a", "aac", "-b:a", QString::number(bitsPerSecond)};
-  if (bitsPerSecond < 96000) arguments << "-ac" << "1";
-  arguments << "-ar" << QString::number(shrinkSampleRate(bitsPerSecond)) << "-movflags" << "+faststart" << output;
+  if (bitsPerSecond < 96000) arguments += QStringList{"-ac", "1"};  // small copies are mono
+  arguments += QStringList{"-ar", QString::number(shrinkSampleRate(bitsPerSecond)), "-movflags", "+faststart", output};
   return arguments;
 }
 

@@ -21,15 +21,15 @@ MediaConversion::MediaConversion(FfmpegRunner& runner, QString scratchFolder)
     : _runner(runner), _scratchFolder(std::move(scratchFolder)) {}
 
 MediaConversion& MediaConversion::instance() {
-  static auto* conversion =
-      new MediaConversion(FfmpegRunner::instance(), StandardFolders::instance().temporary() + QStringLiteral("/camera"));
+  static auto* conversion = new MediaConversion(FfmpegRunner::instance(),
+                                                StandardFolders::instance().temporary() + QStringLiteral("/camera"));
   return *conversion;
 }
 
 QString MediaConversion::_fresh(const QString& extension) const {
   QDir().mkpath(_scratchFolder);  // a folder that cannot be made fails the run that writes there
-  return _scratchFolder + QLatin1Char('/') + QString::number(QDateTime::currentMSecsSinceEpoch()) +
-         QLatin1Char('-') + QString::number(freshCounter++) + QLatin1Char('.') + extension;
+  return _scratchFolder + QLatin1Char('/') + QString::number(QDateTime::currentMSecsSinceEpoch()) + QLatin1Char('-') +
+         QString::number(freshCounter++) + QLatin1Char('.') + extension;
 }
 
 QCoro::Task<> MediaConversion::_runFFmpeg(QStringList arguments, QString context, QString message,

@@ -7,11 +7,6 @@
 Q_DECLARE_METATYPE(SoundStep)
 Q_DECLARE_METATYPE(PartOf)
 
-namespace {
-const QString kStereo = QStringLiteral("aformat=sample_fmts=s16:sample_rates=44100:channel_layouts=stereo");
-const QString kMono = QStringLiteral("aformat=sample_fmts=s16:sample_rates=44100:channel_layouts=mono");
-}  // namespace
-
 class SoundGraphTest : public QObject {
   Q_OBJECT
 private slots:
@@ -28,8 +23,7 @@ private slots:
                                       << SoundStep{PartOf{0, 400, {}}, kOtherSound, PartOf{400, {}, {}}};
     QTest::addRow("effect") << SoundSteps::effect(0, 500, "areverse")
                             << SoundStep{PartOf{0, 0, {}}, PartOf{0, 500, "areverse"}, PartOf{500, {}, {}}};
-    QTest::addRow("make mono") << SoundSteps::makeMono()
-                               << SoundStep{PartOf{0, {}, "pan=mono|c0=0.5*c0+0.5*c1"}};
+    QTest::addRow("make mono") << SoundSteps::makeMono() << SoundStep{PartOf{0, {}, "pan=mono|c0=0.5*c0+0.5*c1"}};
   }
   void steps() {
     QFETCH(SoundStep, step);
@@ -62,53 +56,54 @@ private slots:
     QTEST(text, "expected");
   }
 
+  // In the expected graphs "$F" stands for the common format filter of the row's layout.
   void graphs_data() {
     QTest::addColumn<SoundStep>("step");
     QTest::addColumn<QString>("layout");
     QTest::addColumn<qint64>("lengthMs");
     QTest::addColumn<QString>("graph");
-    QTest::addRow("delete 1,000 to 2,500 of 10 s")
-        << SoundSteps::remove(1000, 2500) << "stereo" << qint64(10000)
-        << "[0:a]asplit=2[s0][s1];"
-           "[s0]atrim=start=0.000:end=1.000,asetpts=PTS-STARTPTS," + kStereo + "[p0];"
-           "[s1]atrim=start=2.500,asetpts=PTS-STARTPTS," + kStereo + "[p1];"
-           "[p0][p1]concat=n=2:v=0:a=1[out]";
+    QTest::addRow("delete 1,000 to 2,500 of 10 s") << SoundSteps::remove(1000, 2500) << "stereo" << qint64(10000)
+                                                   << "[0:a]asplit=2[s0][s1];"
+                                                      "[s0]atrim=start=0.000:end=1.000,asetpts=PTS-STARTPTS,$F[p0];"
+                                                      "[s1]atrim=start=2.500,asetpts=PTS-STARTPTS,$F[p1];"
+                                                      "[p0][p1]concat=n=2:v=0:a=1[out]";
     QTest::addRow("effect over the whole sound keeps only the middle")
         << SoundSteps::effect(0, 10000, "areverse") << "stereo" << qint64(10000)
-        << "[0:a]atrim=start=0.000:end=10.000,asetpts=PTS-STARTPTS,areverse," + kStereo + "[p0];"
+        << "[0:a]atrim=start=0.000:end=10.000,asetpts=PTS-STARTPTS,areverse,$F[p0];"
            "[p0]concat=n=1:v=0:a=1[out]";
-    QTest::addRow("empty filter is no filter")
-        << SoundStep{PartOf{0, 2000, ""}} << "mono" << qint64(10000)
-        << "[0:a]atrim=start=0.000:end=2.000,asetpts=PTS-STARTPTS," + kMono + "[p0];"
-           "[p0]concat=n=1:v=0:a=1[out]";
+    QTest::addRow("empty filter is no filter") << SoundStep{PartOf{0, 2000, ""}} << "mono" << qint64(10000)
+                                               << "[0:a]atrim=start=0.000:end=2.000,asetpts=PTS-STARTPTS,$F[p0];"
+                                                  "[p0]concat=n=1:v=0:a=1[out]";
     QTest::addRow("insert silence: split copies count only the stretches")
         << SoundSteps::insertSilence(3000, 1500) << "mono" << qint64(10000)
         << "[0:a]asplit=2[s0][s1];"
-           "[s0]atrim=start=0.000:end=3.000,asetpts=PTS-STARTPTS," + kMono + "[p0];"
-           "anullsrc=r=44100:cl=mono,atrim=duration=1.500," + kMono + "[p1];"
-           "[s1]atrim=start=3.000,asetpts=PTS-STARTPTS," + kMono + "[p2];"
+           "[s0]atrim=start=0.000:end=3.000,asetpts=PTS-STARTPTS,$F[p0];"
+           "anullsrc=r=44100:cl=mono,atrim=duration=1.500,$F[p1];"
+           "[s1]atrim=start=3.000,asetpts=PTS-STARTPTS,$F[p2];"
            "[p0][p1][p2]concat=n=3:v=0:a=1[out]";
-    QTest::addRow("paste reads the second input once")
-        << SoundSteps::paste(2000, 5000) << "stereo" << qint64(10000)
-        << "[0:a]asplit=2[s0][s1];"
-           "[s0]atrim=start=0.000:end=2.000,asetpts=PTS-STARTPTS," + kStereo + "[p0];"
-           "[1:a]" + kStereo + "[p1];"
-           "[s1]atrim=start=5.000,asetpts=PTS-STARTPTS," + kStereo + "[p2];"
-           "[p0][p1][p2]concat=n=3:v=0:a=1[out]";
+    QTest::addRow("paste reads the second input once") << SoundSteps::paste(2000, 5000) << "stereo" << qint64(10000)
+                                                       << "[0:a]asplit=2[s0][s1];"
+                                                          "[s0]atrim=start=0.000:end=2.000,asetpts=PTS-STARTPTS,$F[p0];"
+                                                          "[1:a]$F[p1];"
+                                                          "[s1]atrim=start=5.000,asetpts=PTS-STARTPTS,$F[p2];"
+                                                          "[p0][p1][p2]concat=n=3:v=0:a=1[out]";
     QTest::addRow("paste at the start drops the empty first stretch")
         << SoundSteps::paste(0, 0) << "mono" << qint64(4000)
-        << "[1:a]" + kMono + "[p0];"
-           "[0:a]atrim=start=0.000,asetpts=PTS-STARTPTS," + kMono + "[p1];"
+        << "[1:a]$F[p0];"
+           "[0:a]atrim=start=0.000,asetpts=PTS-STARTPTS,$F[p1];"
            "[p0][p1]concat=n=2:v=0:a=1[out]";
     QTest::addRow("nothing left becomes 100 ms of silence")
         << SoundStep{PartOf{0, 0, {}}, Silence{0}, PartOf{4000, {}, {}}} << "mono" << qint64(4000)
-        << "anullsrc=r=44100:cl=mono,atrim=duration=0.100," + kMono + "[p0];[p0]concat=n=1:v=0:a=1[out]";
+        << "anullsrc=r=44100:cl=mono,atrim=duration=0.100,$F[p0];"
+           "[p0]concat=n=1:v=0:a=1[out]";
   }
   void graphs() {
     QFETCH(SoundStep, step);
     QFETCH(QString, layout);
     QFETCH(qint64, lengthMs);
-    QTEST(soundGraph(step, layout, lengthMs), "graph");
+    QFETCH(QString, graph);
+    const QString format = "aformat=sample_fmts=s16:sample_rates=44100:channel_layouts=" + layout;
+    QCOMPARE(soundGraph(step, layout, lengthMs), graph.replace("$F", format));
   }
 
   // The 5 ms rule: a stretch survives only when it is longer than 5 ms and starts more

@@ -44,13 +44,16 @@ private slots:
         << riff(fmt(1, 44100) + dataChunk(oneSecondAndFive)) << 1 << qint64(1005) << 101;
     QTest::addRow("empty data chunk") << riff(fmt(1, 44100) + dataChunk({})) << 1 << qint64(0) << 0;
     QTest::addRow("size claimed past the end is read to the real end")
-        << riff(fmt(1, 44100) + chunk("data", samples(std::vector<qint16>(882, 1)), 0xFFFFFFFFu)) << 1 << qint64(20) << 2;
+        << riff(fmt(1, 44100) + chunk("data", samples(std::vector<qint16>(882, 1)), 0xFFFFFFFFu)) << 1 << qint64(20)
+        << 2;
     QTest::addRow("odd metadata chunk skipped with its pad byte")
-        << riff(fmt(2, 44100) + chunk("LIST", "INFOabc") + dataChunk(std::vector<qint16>(1764, 1))) << 2 << qint64(20) << 2;
+        << riff(fmt(2, 44100) + chunk("LIST", "INFOabc") + dataChunk(std::vector<qint16>(1764, 1))) << 2 << qint64(20)
+        << 2;
     QTest::addRow("trailing partial frame ignored")
         << riff(fmt(2, 1000) + chunk("data", samples({1, 2, 3, 4, 5}))) << 2 << qint64(2) << 1;
-    QTest::addRow("extensible header")
-        << riff(fmt(1, 8000, 16, 0xFFFE, u16(22) + QByteArray(22, '\x01')) + dataChunk(std::vector<qint16>(8000, 0))) << 1 << qint64(1000) << 100;
+    QTest::addRow("extensible header") << riff(fmt(1, 8000, 16, 0xFFFE, u16(22) + QByteArray(22, '\x01')) +
+                                               dataChunk(std::vector<qint16>(8000, 0)))
+                                       << 1 << qint64(1000) << 100;
     QTest::addRow("rate below 100 Hz: one frame per bucket")
         << riff(fmt(1, 50) + dataChunk(std::vector<qint16>(7, 0))) << 1 << qint64(140) << 7;
     QTest::addRow("data chunk after other chunks and a fact chunk")

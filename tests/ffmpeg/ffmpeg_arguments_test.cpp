@@ -38,9 +38,8 @@ private slots:
     QTest::addRow("all defaults: no filters") << EditOptions{} << std::optional<int>() << QStringList{} << false;
     QTest::addRow("volume with two decimals")
         << EditOptions{1.5, 1.0, true, 0.0} << std::optional<int>() << QStringList{"volume=1.50"} << false;
-    QTest::addRow("12 semitones up")
-        << EditOptions{1.0, 1.0, true, 12.0} << std::optional<int>(44100)
-        << QStringList{"asetrate=88200", "aresample=44100", "atempo=0.5000"} << true;
+    QTest::addRow("12 semitones up") << EditOptions{1.0, 1.0, true, 12.0} << std::optional<int>(44100)
+                                     << QStringList{"asetrate=88200", "aresample=44100", "atempo=0.5000"} << true;
     QTest::addRow("speed 2, pitch moves with it: no tempo filter")
         << EditOptions{1.0, 2.0, false, 0.0} << std::optional<int>(44100)
         << QStringList{"asetrate=88200", "aresample=44100"} << true;
@@ -50,9 +49,9 @@ private slots:
     QTest::addRow("unknown sample rate counts as 44,100 Hz")
         << EditOptions{1.0, 1.5, true, 0.0} << std::optional<int>()
         << QStringList{"asetrate=29400", "aresample=44100", "atempo=2.0", "atempo=1.1250"} << true;
-    QTest::addRow("48 kHz input")
-        << EditOptions{1.0, 1.5, true, 0.0} << std::optional<int>(48000)
-        << QStringList{"asetrate=32000", "aresample=48000", "atempo=2.0", "atempo=1.1250"} << true;
+    QTest::addRow("48 kHz input") << EditOptions{1.0, 1.5, true, 0.0} << std::optional<int>(48000)
+                                  << QStringList{"asetrate=32000", "aresample=48000", "atempo=2.0", "atempo=1.1250"}
+                                  << true;
     QTest::addRow("volume before the speed filters")
         << EditOptions{0.5, 2.0, false, 0.0} << std::optional<int>(44100)
         << QStringList{"volume=0.50", "asetrate=88200", "aresample=44100"} << true;
@@ -76,20 +75,23 @@ private slots:
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QStringList>("expected");
     QTest::addRow("working WAV") << FfmpegArguments::audioPreviewWav("/in.m4a", "/out.wav")
-                                 << QStringList{"-y", "-i", "/in.m4a", "-vn", "-c:a", "pcm_s16le", "-ar", "44100",
-                                                "/out.wav"};
+                                 << QStringList{"-y",        "-i",  "/in.m4a", "-vn",     "-c:a",
+                                                "pcm_s16le", "-ar", "44100",   "/out.wav"};
     QTest::addRow("graph over two inputs")
         << FfmpegArguments::runAudioGraph({"/a.wav", "/b.m4a"}, "G", "/out.wav")
-        << QStringList{"-y", "-i", "/a.wav", "-i", "/b.m4a", "-filter_complex", "G", "-map", "[out]", "-c:a",
-                       "pcm_s16le", "-ar", "44100", "/out.wav"};
+        << QStringList{"-y",   "-i",    "/a.wav", "-i",        "/b.m4a", "-filter_complex", "G",
+                       "-map", "[out]", "-c:a",   "pcm_s16le", "-ar",    "44100",           "/out.wav"};
     QTest::addRow("render without filters has no -af")
         << FfmpegArguments::editAudio("/in.wav", 0ms, 61234ms, {}, "/out.m4a")
-        << QStringList{"-y", "-ss", "0.000", "-to", "61.234", "-i", "/in.wav", "-vn", "-c:a", "aac", "-b:a", "128k",
-                       "-movflags", "+faststart", "/out.m4a"};
-    QTest::addRow("render with filters")
-        << FfmpegArguments::editAudio("/in.wav", 1500ms, 3000ms, {"volume=1.50", "atempo=1.2500"}, "/out.m4a")
-        << QStringList{"-y", "-ss", "1.500", "-to", "3.000", "-i", "/in.wav", "-vn", "-af", "volume=1.50,atempo=1.2500",
-                       "-c:a", "aac", "-b:a", "128k", "-movflags", "+faststart", "/out.m4a"};
+        << QStringList{"-y",   "-ss", "0.000", "-to",  "61.234",    "-i",         "/in.wav", "-vn",
+                       "-c:a", "aac", "-b:a",  "128k", "-movflags", "+faststart", "/out.m4a"};
+    QTest::addRow("render with filters") << FfmpegArguments::editAudio("/in.wav", 1500ms, 3000ms,
+                                                                       {"volume=1.50", "atempo=1.2500"}, "/out.m4a")
+                                         << QStringList{
+                                                "-y",         "-ss",     "1.500", "-to",  "3.000",
+                                                "-i",         "/in.wav", "-vn",   "-af",  "volume=1.50,atempo=1.2500",
+                                                "-c:a",       "aac",     "-b:a",  "128k", "-movflags",
+                                                "+faststart", "/out.m4a"};
   }
   void commandLines() {
     QFETCH(QStringList, arguments);
@@ -114,8 +116,12 @@ private slots:
     QFETCH(bool, mono);
     QFETCH(QString, sampleRate);
     QStringList expected{"-y", "-i", "/in.m4a", "-vn", "-c:a", "aac", "-b:a", QString::number(bitsPerSecond)};
-    if (mono) expected << "-ac" << "1";
-    expected << "-ar" << sampleRate << "-movflags" << "+faststart" << "/out.m4a";
+    if (mono)
+      expected << "-ac"
+               << "1";
+    expected << "-ar" << sampleRate << "-movflags"
+             << "+faststart"
+             << "/out.m4a";
     QCOMPARE(FfmpegArguments::shrinkAudio("/in.m4a", bitsPerSecond, "/out.m4a"), expected);
   }
 };

@@ -99,19 +99,29 @@ private slots:
     QTest::addColumn<qint64>("lengthMs");
     QTest::addColumn<int>("channels");
     QTest::addColumn<qint64>("tolerance");
-    QTest::addRow("delete 1,000-2,500 ms") << SoundSteps::remove(1000, 2500) << "stereo" << qint64(8500) << 2 << qint64(0);
+    QTest::addRow("delete 1,000-2,500 ms")
+        << SoundSteps::remove(1000, 2500) << "stereo" << qint64(8500) << 2 << qint64(0);
     QTest::addRow("keep 2-5 s") << SoundSteps::keep(2000, 5000) << "stereo" << qint64(3000) << 2 << qint64(0);
-    QTest::addRow("silence keeps the length") << SoundSteps::silence(1000, 4000) << "stereo" << qint64(10000) << 2 << qint64(0);
-    QTest::addRow("insert silence lengthens") << SoundSteps::insertSilence(3000, 1500) << "stereo" << qint64(11500) << 2 << qint64(0);
-    QTest::addRow("paste 2 s over a 3 s selection") << SoundSteps::paste(2000, 5000) << "stereo" << qint64(9000) << 2 << qint64(0);
+    QTest::addRow("silence keeps the length")
+        << SoundSteps::silence(1000, 4000) << "stereo" << qint64(10000) << 2 << qint64(0);
+    QTest::addRow("insert silence lengthens")
+        << SoundSteps::insertSilence(3000, 1500) << "stereo" << qint64(11500) << 2 << qint64(0);
+    QTest::addRow("paste 2 s over a 3 s selection")
+        << SoundSteps::paste(2000, 5000) << "stereo" << qint64(9000) << 2 << qint64(0);
     QTest::addRow("paste at a point") << SoundSteps::paste(4000, 4000) << "stereo" << qint64(12000) << 2 << qint64(0);
     QTest::addRow("make mono") << SoundSteps::makeMono() << "mono" << qint64(10000) << 1 << qint64(0);
-    QTest::addRow("fade in") << SoundSteps::effect(0, 2000, SoundEffects::fadeIn(2000)) << "stereo" << qint64(10000) << 2 << qint64(0);
-    QTest::addRow("fade out") << SoundSteps::effect(8000, 10000, SoundEffects::fadeOut(2000)) << "stereo" << qint64(10000) << 2 << qint64(0);
-    QTest::addRow("quieter") << SoundSteps::effect(0, 10000, SoundEffects::gain(-3)) << "stereo" << qint64(10000) << 2 << qint64(0);
-    QTest::addRow("bass and treble") << SoundSteps::effect(1000, 4000, SoundEffects::equalizer(3, -2)) << "stereo" << qint64(10000) << 2 << qint64(0);
-    QTest::addRow("twice as fast over 2 s") << SoundSteps::effect(2000, 4000, SoundEffects::speed(2)) << "stereo" << qint64(9000) << 2 << qint64(5);
-    QTest::addRow("a third of the speed") << SoundSteps::effect(0, 10000, SoundEffects::speed(1.0 / 3)) << "stereo" << qint64(30000) << 2 << qint64(50);
+    QTest::addRow("fade in") << SoundSteps::effect(0, 2000, SoundEffects::fadeIn(2000)) << "stereo" << qint64(10000)
+                             << 2 << qint64(0);
+    QTest::addRow("fade out") << SoundSteps::effect(8000, 10000, SoundEffects::fadeOut(2000)) << "stereo"
+                              << qint64(10000) << 2 << qint64(0);
+    QTest::addRow("quieter") << SoundSteps::effect(0, 10000, SoundEffects::gain(-3)) << "stereo" << qint64(10000) << 2
+                             << qint64(0);
+    QTest::addRow("bass and treble") << SoundSteps::effect(1000, 4000, SoundEffects::equalizer(3, -2)) << "stereo"
+                                     << qint64(10000) << 2 << qint64(0);
+    QTest::addRow("twice as fast over 2 s")
+        << SoundSteps::effect(2000, 4000, SoundEffects::speed(2)) << "stereo" << qint64(9000) << 2 << qint64(5);
+    QTest::addRow("a third of the speed")
+        << SoundSteps::effect(0, 10000, SoundEffects::speed(1.0 / 3)) << "stereo" << qint64(30000) << 2 << qint64(50);
   }
   void everyStepRenders() {
     QFETCH(SoundStep, step);
@@ -204,10 +214,18 @@ private slots:
     QTest::addColumn<QString>("operation");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("context");
-    QTest::addRow("working WAV") << "preview" << "Could not open the recording to play." << "preview wav: ";
-    QTest::addRow("graph") << "graph" << "Could not change the sound." << "sound edit: ";
-    QTest::addRow("final render") << "edit" << "Could not change the recording." << "edit audio: ";
-    QTest::addRow("smaller copy") << "shrink" << "Could not make the smaller copy." << "shrink audio: ";
+    QTest::addRow("working WAV") << "preview"
+                                 << "Could not open the recording to play."
+                                 << "preview wav: ";
+    QTest::addRow("graph") << "graph"
+                           << "Could not change the sound."
+                           << "sound edit: ";
+    QTest::addRow("final render") << "edit"
+                                  << "Could not change the recording."
+                                  << "edit audio: ";
+    QTest::addRow("smaller copy") << "shrink"
+                                  << "Could not make the smaller copy."
+                                  << "shrink audio: ";
   }
   void failedRunsSayWhatFailed() {
     QFETCH(QString, operation);
@@ -265,7 +283,8 @@ private slots:
     QTest::addColumn<std::optional<int>>("sampleRate");
     QTest::addColumn<int>("logLines");
     QTest::addRow("WAV") << "ten.wav" << std::optional<qint64>(10000) << std::optional<int>(44100) << 0;
-    QTest::addRow("video: the first audio stream") << "film.mp4" << std::optional<qint64>(1000) << std::optional<int>(22050) << 0;
+    QTest::addRow("video: the first audio stream")
+        << "film.mp4" << std::optional<qint64>(1000) << std::optional<int>(22050) << 0;
     QTest::addRow("not media") << "notes.txt" << std::optional<qint64>() << std::optional<int>() << 2;
     QTest::addRow("missing") << "missing.m4a" << std::optional<qint64>() << std::optional<int>() << 2;
   }

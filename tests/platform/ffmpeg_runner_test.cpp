@@ -16,8 +16,8 @@ private:
 
 private slots:
   void initTestCase() {
-    QVERIFY(TestSounds::ffmpeg({"-f", "lavfi", "-i", "sine=sample_rate=22050:duration=1", "-ac", "2", "-c:a", "pcm_s16le",
-                                _folder.filePath("take:1 it's $(x) ü.wav")}));
+    QVERIFY(TestSounds::ffmpeg({"-f", "lavfi", "-i", "sine=sample_rate=22050:duration=1", "-ac", "2", "-c:a",
+                                "pcm_s16le", _folder.filePath("take:1 it's $(x) ü.wav")}));
     QVERIFY(TestSounds::video(_folder.filePath("film.mp4"), 16000));
     QFile text(_folder.filePath("notes.txt"));
     QVERIFY(text.open(QIODevice::WriteOnly));
@@ -28,9 +28,10 @@ private slots:
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<bool>("succeeded");
     QTest::addColumn<QStringList>("logHas");
-    QTest::addRow("a run that works")
-        << QStringList{"-f", "lavfi", "-i", "sine=duration=0.2", "-f", "null", "-"} << true
-        << QStringList{"ffmpeg version", "Input #0", "video:0kB audio:"};  // from the banner to the final summary
+    QTest::addRow("a run that works") << QStringList{"-f", "lavfi", "-i", "sine=duration=0.2", "-f", "null", "-"}
+                                      << true
+                                      << QStringList{"ffmpeg version", "Input #0",
+                                                     "video:0kB audio:"};  // from the banner to the final summary
     QTest::addRow("an unknown option") << QStringList{"-no-such-option"} << false << QStringList{"no-such-option"};
     QTest::addRow("an input that is not there")
         << QStringList{"-i", "/no/such/file.wav", "-f", "null", "-"} << false << QStringList{"/no/such/file.wav"};
@@ -82,8 +83,10 @@ private slots:
     QTest::addColumn<QString>("duration");
     QTest::addColumn<QList<StreamInfo>>("streams");
     QTest::addRow("WAV with a colon and odd letters in its name")
-        << "take:1 it's $(x) ü.wav" << "1.000000" << QList<StreamInfo>{{"audio", "22050"}};
-    QTest::addRow("video first, then sound") << "film.mp4" << "" << QList<StreamInfo>{{"video", ""}, {"audio", "16000"}};
+        << "take:1 it's $(x) ü.wav"
+        << "1.000000" << QList<StreamInfo>{{"audio", "22050"}};
+    QTest::addRow("video first, then sound") << "film.mp4"
+                                             << "" << QList<StreamInfo>{{"video", ""}, {"audio", "16000"}};
   }
   void probes() {
     QFETCH(QString, name);
