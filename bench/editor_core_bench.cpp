@@ -92,10 +92,8 @@ double secondsOf(const std::function<void()>& work) {
   return double(timer.nsecsElapsed()) / 1e9;
 }
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
+// Best of several runs: other work on the machine only ever adds time.
+double best(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
 
 bool runDirectly(const QStringList& arguments) {
   QProcess process;
@@ -113,17 +111,18 @@ int measure() {
     std::fprintf(stderr, "could not write the test file\n");
     return 1;
   }
+  ::sync();        // the hour's writing-back must not fall into the timed runs
   plainRead(wav);  // into the page cache
 
   std::vector<double> reads, envelopes;
   qint64 lengthMs = 0;
-  for (int round = 0; round < 7; ++round) {
+  for (int round = 0; round < 21; ++round) {
     reads.push_back(secondsOf([&] { plainRead(wav); }));
     envelopes.push_back(secondsOf([&] { lengthMs = awaitTask(SoundWav::read(wav)).durationMs(); }));
   }
-  const double envelopeVsRead = median(envelopes) / median(reads);
-  std::printf("plain read %.1f ms, SoundWav::read %.1f ms (median of %zu), %lld ms of sound\n", median(reads) * 1e3,
-              median(envelopes) * 1e3, reads.size(), static_cast<long long>(lengthMs));
+  const double envelopeVsRead = best(envelopes) / best(reads);
+  std::printf("plain read %.1f ms, SoundWav::read %.1f ms (best of %zu), %lld ms of sound\n", best(reads) * 1e3,
+              best(envelopes) * 1e3, reads.size(), static_cast<long long>(lengthMs));
 
   FfmpegRunner runner;
   MediaConversion conversion(runner, folder.path());
@@ -131,9 +130,12 @@ int measure() {
   const QString out = folder.filePath(QStringLiteral("out.wav"));
   const QStringList direct = FfmpegArguments::runAudioGraph({wav}, graph, out);
   std::vector<double> graphs, clis;
-  for (int round = 0; round < 3; ++round) {
+  for (int round = 0; round < 5; ++round) {
+    // Each run writes 300 MB; flushing them first starts every run from the same state.
+    ::sync();
     graphs.push_back(secondsOf([&] { awaitTask(conversion.runAudioGraph({wav}, graph, out)); }));
     QFile::remove(out);
+    ::sync();
     bool ok = true;
     clis.push_back(secondsOf([&] { ok = runDirectly(direct); }));
     QFile::remove(out);
@@ -142,9 +144,9 @@ int measure() {
       return 1;
     }
   }
-  const double graphVsCli = median(graphs) / median(clis);
-  std::printf("runAudioGraph %.0f ms, ffmpeg directly %.0f ms (median of %zu)\n", median(graphs) * 1e3,
-              median(clis) * 1e3, graphs.size());
+  const double graphVsCli = best(graphs) / best(clis);
+  std::printf("runAudioGraph %.0f ms, ffmpeg directly %.0f ms (best of %zu)\n", best(graphs) * 1e3, best(clis) * 1e3,
+              graphs.size());
   std::printf("envelope_vs_read=%.3f graph_vs_cli=%.3f\n", envelopeVsRead, graphVsCli);
   return 0;
 }

@@ -1,5 +1,7 @@
 #include "audio_editor/wav_envelope.h"
 
+#include "audio_editor/sample_peak.h"
+
 #include "base/state_error.h"
 
 #include <QIODevice>
@@ -70,33 +72,23 @@ void checkSound(const WavLayout& layout) {
   if (layout.bitsPerSample != 16) throw StateError(QStringLiteral("Not 16-bit sound."));
 }
 
-// The largest absolute value among the samples, as a whole number up to 32,768. Kept to
-// plain min/max so the compiler turns it into vector instructions.
-int peakOf(const qint16* samples, qint64 count) {
-  qint16 high = 0;
-  qint16 low = 0;
-  for (qint64 i = 0; i < count; ++i) {
-    high = std::max(high, samples[i]);
-    low = std::min(low, samples[i]);
-  }
-  return std::max(int(high), -int(low));
-}
-
 class PeakEnvelope {
 public:
   PeakEnvelope(qint64 frames, qint64 channels, qint64 sampleRate)
-      : _channels(channels),
+      : _peakOf(samplePeakFunction()),
+        _channels(channels),
         _bucketFrames(std::max<qint64>(1, sampleRate / 100)),
         _peaks(QList<float>((frames + _bucketFrames - 1) / _bucketFrames, 0.0f)) {}
 
   // Takes `count` interleaved samples whose first one starts frame `firstFrame`, one
-  // bucket's run at a time.
+  // bucket's run at a time. Buckets are counted on rather than divided out: a division per
+  // bucket costs as much as the samples themselves.
   void add(const qint16* samples, qint64 count, qint64 firstFrame) {
-    qint64 i = 0;
-    while (i < count) {
-      const qint64 bucket = (firstFrame + i / _channels) / _bucketFrames;
-      const qint64 runEnd = std::min(count, ((bucket + 1) * _bucketFrames - firstFrame) * _channels);
-      const float value = float(peakOf(samples + i, runEnd - i) / 32768.0);
+    qint64 bucket = firstFrame / _bucketFrames;
+    qint64 bucketEnd = (bucket + 1) * _bucketFrames;  // the first frame of the next bucket
+    for (qint64 i = 0; i < count; ++bucket, bucketEnd += _bucketFrames) {
+      const qint64 runEnd = std::min(count, (bucketEnd - firstFrame) * _channels);
+      const float value = float(_peakOf(samples + i, runEnd - i) / 32768.0);
       float& peak = _peaks[bucket];
       if (value > peak) peak = value;
       i = runEnd;
@@ -106,6 +98,7 @@ public:
   QList<float> take() { return std::move(_peaks); }
 
 private:
+  SamplePeakFunction _peakOf;
   qint64 _channels;
   qint64 _bucketFrames;
   QList<float> _peaks;

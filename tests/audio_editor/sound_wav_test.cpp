@@ -1,3 +1,4 @@
+#include "audio_editor/sample_peak.h"
 #include "audio_editor/sound_wav.h"
 #include "audio_editor/wav_bytes.h"
 #include "base/state_error.h"
@@ -104,6 +105,24 @@ private slots:
     }
     QCOMPARE(wav.peaks(), expected);
     QCOMPARE(wav.peaks()[65536 / 441], 31000 / 32768.0f);
+  }
+
+  // The vector versions work in blocks of 8 or 16 samples; every length and both extremes
+  // must give what the plain loop gives.
+  void everyPeakVersionAgrees() {
+    QRandomGenerator random(11);
+    std::vector<qint16> samples(200);
+    for (qint16& sample : samples) sample = qint16(int(random.bounded(4001)) - 2000);
+    samples[37] = -32768;
+    samples[150] = 32767;
+    const QList<SamplePeakFunction> versions = samplePeakFunctions();
+    for (qint64 start : {0, 1, 30, 140}) {
+      for (qint64 count = 0; start + count <= qint64(samples.size()); ++count) {
+        const int expected = versions.last()(samples.data() + start, count);
+        for (SamplePeakFunction version : versions) QCOMPARE(version(samples.data() + start, count), expected);
+      }
+    }
+    QCOMPARE(versions.last()(samples.data(), 38), 32768);
   }
 
   void formatErrors_data() {
