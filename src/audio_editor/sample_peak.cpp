@@ -30,22 +30,21 @@ qint16 foldLanes(__m128i lanes, Pick pick) {
   return qint16(_mm_cvtsi128_si32(lanes));
 }
 
+// Takes the remaining whole blocks of eight into the lanes, folds them and finishes the
+// last few samples one by one.
 int foldAndFinish(const qint16* samples, qint64 from, qint64 count, __m128i highs, __m128i lows) {
+  for (; from + 8 <= count; from += 8) {
+    const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + from));
+    highs = _mm_max_epi16(highs, eight);
+    lows = _mm_min_epi16(lows, eight);
+  }
   const qint16 high = foldLanes(highs, [](__m128i a, __m128i b) { return _mm_max_epi16(a, b); });
   const qint16 low = foldLanes(lows, [](__m128i a, __m128i b) { return _mm_min_epi16(a, b); });
   return finish(samples, from, count, high, low);
 }
 
 int samplePeakSse2(const qint16* samples, qint64 count) {
-  __m128i highs = _mm_setzero_si128();
-  __m128i lows = _mm_setzero_si128();
-  qint64 i = 0;
-  for (; i + 8 <= count; i += 8) {
-    const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + i));
-    highs = _mm_max_epi16(highs, eight);
-    lows = _mm_min_epi16(lows, eight);
-  }
-  return foldAndFinish(samples, i, count, highs, lows);
+  return foldAndFinish(samples, 0, count, _mm_setzero_si128(), _mm_setzero_si128());
 }
 
 __attribute__((target("avx2"))) int samplePeakAvx2(const qint16* samples, qint64 count) {

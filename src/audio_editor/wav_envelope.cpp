@@ -81,16 +81,14 @@ public:
         _peaks(QList<float>((frames + _bucketFrames - 1) / _bucketFrames, 0.0f)) {}
 
   // Takes `count` interleaved samples whose first one starts frame `firstFrame`, one
-  // bucket's run at a time. Buckets are counted on rather than divided out: a division per
-  // bucket costs as much as the samples themselves.
+  // bucket's run at a time; only the first bucket is found by division.
   void add(const qint16* samples, qint64 count, qint64 firstFrame) {
-    qint64 bucket = firstFrame / _bucketFrames;
-    qint64 bucketEnd = (bucket + 1) * _bucketFrames;  // the first frame of the next bucket
-    for (qint64 i = 0; i < count; ++bucket, bucketEnd += _bucketFrames) {
+    float* peak = _peaks.data() + firstFrame / _bucketFrames;
+    qint64 bucketEnd = (firstFrame / _bucketFrames + 1) * _bucketFrames;  // the next bucket's first frame
+    for (qint64 i = 0; i < count; ++peak, bucketEnd += _bucketFrames) {
       const qint64 runEnd = std::min(count, (bucketEnd - firstFrame) * _channels);
       const float value = float(_peakOf(samples + i, runEnd - i) / 32768.0);
-      float& peak = _peaks[bucket];
-      if (value > peak) peak = value;
+      if (value > *peak) *peak = value;
       i = runEnd;
     }
   }
