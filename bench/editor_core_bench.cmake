@@ -1,0 +1,1 @@
+kelvo_add_bench(editor_core_bench SOURCES editor_core_bench.cpp LIBS kelvo_core)

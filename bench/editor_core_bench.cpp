@@ -1,0 +1,162 @@
+// How close the editor's engine comes to the cost of the work itself:
+//   envelope_vs_read: SoundWav::read of a one-hour 44,100 Hz mono WAV in the page cache,
+//                     over a plain read loop of the same file (goal <= 1.25);
+//   graph_vs_cli:     runAudioGraph of a delete step on that file, over the same ffmpeg
+//                     command run directly (goal <= 1.05).
+// The WAV is written into a temporary folder and removed at the end.
+
+#include "audio_editor/sound_graph.h"
+#include "audio_editor/sound_steps.h"
+#include "audio_editor/sound_wav.h"
+#include "ffmpeg/ffmpeg_arguments.h"
+#include "ffmpeg/media_conversion.h"
+#include "platform/ffmpeg_runner.h"
+#include "support/await_task.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr qint64 kRate = 44100;
+constexpr qint64 kFrames = kRate * 3600;
+// The reader's slice for a mono file: 65,536 frames of 2 bytes.
+constexpr std::size_t kReadBlock = 65536 * 2;
+
+bool writeHourWav(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  QByteArray header(44, '\0');
+  char* h = header.data();
+  const auto u32 = [](char* at, quint32 v) { qToLittleEndian(v, at); };
+  const auto u16 = [](char* at, quint16 v) { qToLittleEndian(v, at); };
+  std::memcpy(h, "RIFF", 4);
+  u32(h + 4, quint32(36 + kFrames * 2));
+  std::memcpy(h + 8, "WAVEfmt ", 8);
+  u32(h + 16, 16);
+  u16(h + 20, 1);
+  u16(h + 22, 1);
+  u32(h + 24, kRate);
+  u32(h + 28, kRate * 2);
+  u16(h + 32, 2);
+  u16(h + 34, 16);
+  std::memcpy(h + 36, "data", 4);
+  u32(h + 40, quint32(kFrames * 2));
+  if (file.write(header) != header.size()) return false;
+  // A tone whose loudness swells and fades, with a little noise: a speech-like envelope.
+  std::vector<qint16> block(kRate);
+  quint32 noise = 1;
+  for (qint64 second = 0; second < 3600; ++second) {
+    for (qint64 i = 0; i < kRate; ++i) {
+      noise = noise * 1664525u + 1013904223u;
+      const double t = double(second * kRate + i) / kRate;
+      const double level = 0.5 + 0.45 * std::sin(t * 0.7);
+      block[i] = qint16(level * 20000 * std::sin(t * 2 * M_PI * 220) + int(noise >> 24) - 128);
+    }
+    if (file.write(reinterpret_cast<const char*>(block.data()), qint64(block.size() * 2)) != qint64(block.size() * 2)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+qint64 plainRead(const QString& path) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+  if (fd < 0) return -1;
+  std::vector<char> buffer(kReadBlock);
+  qint64 total = 0;
+  for (ssize_t got; (got = ::read(fd, buffer.data(), buffer.size())) > 0;) total += got;
+  ::close(fd);
+  return total;
+}
+
+double secondsOf(const std::function<void()>& work) {
+  QElapsedTimer timer;
+  timer.start();
+  work();
+  return double(timer.nsecsElapsed()) / 1e9;
+}
+
+// Best of several runs: other work on the machine only ever adds time.
+double best(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
+
+bool runDirectly(const QStringList& arguments) {
+  QProcess process;
+  process.start(QStringLiteral("ffmpeg"), arguments);
+  return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+}  // namespace
+
+int measure() {
+  QTemporaryDir folder;
+  const QString wav = folder.filePath(QStringLiteral("hour.wav"));
+  std::printf("writing one hour of 44,100 Hz mono into %s\n", qPrintable(folder.path()));
+  if (!writeHourWav(wav)) {
+    std::fprintf(stderr, "could not write the test file\n");
+    return 1;
+  }
+  ::sync();        // the hour's writing-back must not fall into the timed runs
+  plainRead(wav);  // into the page cache
+
+  std::vector<double> reads, envelopes;
+  qint64 lengthMs = 0;
+  for (int round = 0; round < 21; ++round) {
+    reads.push_back(secondsOf([&] { plainRead(wav); }));
+    envelopes.push_back(secondsOf([&] { lengthMs = awaitTask(SoundWav::read(wav)).durationMs(); }));
+  }
+  const double envelopeVsRead = best(envelopes) / best(reads);
+  std::printf("plain read %.1f ms, SoundWav::read %.1f ms (best of %zu), %lld ms of sound\n", best(reads) * 1e3,
+              best(envelopes) * 1e3, reads.size(), static_cast<long long>(lengthMs));
+
+  FfmpegRunner runner;
+  MediaConversion conversion(runner, folder.path());
+  const QString graph = soundGraph(SoundSteps::remove(1000000, 2000000), QStringLiteral("mono"), lengthMs);
+  const QString out = folder.filePath(QStringLiteral("out.wav"));
+  const QStringList direct = FfmpegArguments::runAudioGraph({wav}, graph, out);
+  std::vector<double> graphs, clis;
+  for (int round = 0; round < 5; ++round) {
+    // Each run writes 300 MB; flushing them first starts every run from the same state.
+    ::sync();
+    graphs.push_back(secondsOf([&] { awaitTask(conversion.runAudioGraph({wav}, graph, out)); }));
+    QFile::remove(out);
+    ::sync();
+    bool ok = true;
+    clis.push_back(secondsOf([&] { ok = runDirectly(direct); }));
+    QFile::remove(out);
+    if (!ok) {
+      std::fprintf(stderr, "ffmpeg failed when run directly\n");
+      return 1;
+    }
+  }
+  const double graphVsCli = best(graphs) / best(clis);
+  std::printf("runAudioGraph %.0f ms, ffmpeg directly %.0f ms (best of %zu)\n", best(graphs) * 1e3, best(clis) * 1e3,
+              graphs.size());
+  std::printf("envelope_vs_read=%.3f graph_vs_cli=%.3f\n", envelopeVsRead, graphVsCli);
+  return 0;
+}
+
+int main(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  try {
+    return measure();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "failed: %s\n", error.what());
+    return 1;
+  }
+}

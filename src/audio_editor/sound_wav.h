@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <stdexcept>
+
+// A file-system failure while reading a sound (cannot open, seek or read), passed on as is.
+class SoundFileError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// What the editor needs to know of a 16-bit PCM WAV file: its channels, its length and a
+// peak envelope with one value per 10 ms of sound (100 per second), each in 0.0 … 1.0.
+class SoundWav {
+public:
+  static constexpr int kPeaksPerSecond = 100;
+
+  SoundWav(int channels, qint64 durationMs, QList<float> peaks)
+      : _channels(channels), _durationMs(durationMs), _peaks(std::move(peaks)) {}
+
+  int channels() const { return _channels; }
+  qint64 durationMs() const { return _durationMs; }
+  const QList<float>& peaks() const { return _peaks; }
+
+  // Reads the file on a worker thread. Fails with StateError for a file that is not
+  // 16-bit WAV sound and with SoundFileError when the file system fails.
+  static QCoro::Task<SoundWav> read(QString path);
+  // The same read, blocking the calling thread.
+  static SoundWav readNow(const QString& path);
+
+private:
+  int _channels;
+  qint64 _durationMs;
+  QList<float> _peaks;
+};

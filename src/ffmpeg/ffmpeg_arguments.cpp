@@ -1,0 +1,82 @@
+#include "ffmpeg/ffmpeg_arguments.h"
+
+#include "audio_editor/sound_effects.h"
+
+#include <cmath>
+
+namespace {
+constexpr int kDefaultSampleRate = 44100;
+
+bool nearOne(double x) { return std::abs(x - 1.0) < 0.0005; }
+}  // namespace
+
+double audioPitchFactor(bool keepPitch, double semitones, double speed) {
+  return (keepPitch ? 1.0 / speed : speed) * std::pow(2.0, semitones / 12.0);
+}
+
+namespace FfmpegArguments {
+
+QString seconds(std::chrono::milliseconds time) { return QString::number(double(time.count()) / 1000.0, 'f', 3); }
+
+QStringList audioPreviewWav(const QString& path, const QString& output) {
+  return {"-y", "-i", path, "-vn", "-c:a", "pcm_s16le", "-ar", "44100", output};
+}
+
+QStringList runAudioGraph(const QStringList& inputs, const QString& graph, const QString& output) {
+  QStringList arguments{"-y"};
+  for (const QString& input : inputs) arguments << "-i" << input;
+  arguments += QStringList{"-filter_complex", graph, "-map", "[out]", "-c:a", "pcm_s16le", "-ar", "44100", output};
+  return arguments;
+}
+
+QStringList editAudio(const QString& path, std::chrono::milliseconds start, std::chrono::milliseconds end,
+                      const QStringList& filters, const QString& output) {
+  // Cut on the input side: ffmpeg seeks instead of decoding what comes before the start.
+  QStringList arguments{"-y", "-ss", seconds(start), "-to", seconds(end), "-i", path, "-vn"};
+  if (!filters.isEmpty()) arguments << "-af" << filters.join(QLatin1Char(','));
+  arguments += QStringList{"-c:a", "aac", "-b:a", "128k", "-movflags", "+faststart", output};
+  return arguments;
+}
+
+QStringList shrinkAudio(const QString& path, int bitsPerSecond, const QString& output) {
+  QStringList arguments{"-y", "-i", path, "-vn", "-c:a", "aac", "-b:a", QString::number(bitsPerSecond)};
+  if (bitsPerSecond < 96000) arguments += QStringList{"-ac", "1"};  // small copies are mono
+  arguments += QStringList{"-ar", QString::number(shrinkSampleRate(bitsPerSecond)), "-movflags", "+faststart", output};
+  return arguments;
+}
+
+bool needsSampleRate(const EditOptions& options) {
+  const double factor = audioPitchFactor(options.keepPitch, options.semitones, options.speed);
+  return (options.speed != 1.0 || factor != 1.0) && !nearOne(factor);
+}
+
+QStringList editFilters(const EditOptions& options, std::optional<int> sampleRate) {
+  const double factor = audioPitchFactor(options.keepPitch, options.semitones, options.speed);
+  QStringList filters;
+  if (options.volume != 1.0) filters << QStringLiteral("volume=") + QString::number(options.volume, 'f', 2);
+  if (options.speed != 1.0 || factor != 1.0) filters << speedFilters(options.speed, factor, sampleRate);
+  return filters;
+}
+
+QStringList tempoChain(double x) {
+  if (nearOne(x)) return {};
+  return SoundEffects::speed(x).split(QLatin1Char(','));
+}
+
+QStringList speedFilters(double speed, double factor, std::optional<int> sampleRate) {
+  if (nearOne(factor)) return tempoChain(speed);
+  // Resampling moves pitch and tempo together; the tempo chain then puts the tempo right.
+  const int rate = sampleRate.value_or(kDefaultSampleRate);
+  QStringList filters{QStringLiteral("asetrate=") + QString::number(std::lround(rate * factor)),
+                      QStringLiteral("aresample=") + QString::number(rate)};
+  return filters + tempoChain(speed / factor);
+}
+
+int shrinkSampleRate(int bitsPerSecond) {
+  if (bitsPerSecond >= 56000) return 44100;
+  if (bitsPerSecond >= 40000) return 32000;
+  if (bitsPerSecond >= 20000) return 24000;
+  return 16000;
+}
+
+}  // namespace FfmpegArguments

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <optional>
+
+// How the final render changes the sound.
+struct EditOptions {
+  double volume = 1.0;
+  double speed = 1.0;
+  bool keepPitch = true;  // the tempo changes without resampling; the pitch still follows audioPitchFactor
+  double semitones = 0.0;
+};
+
+// The factor by which the result's pitch differs from the recording. With keepPitch the
+// speed still moves the pitch, the other way: at speed 2 the factor is 0.5.
+double audioPitchFactor(bool keepPitch, double semitones, double speed);
+
+// The ffmpeg command lines of the media conversions, kept apart from running them.
+namespace FfmpegArguments {
+
+// Seconds with exactly three decimals.
+QString seconds(std::chrono::milliseconds time);
+
+QStringList audioPreviewWav(const QString& path, const QString& output);
+QStringList runAudioGraph(const QStringList& inputs, const QString& graph, const QString& output);
+QStringList editAudio(const QString& path, std::chrono::milliseconds start, std::chrono::milliseconds end,
+                      const QStringList& filters, const QString& output);
+QStringList shrinkAudio(const QString& path, int bitsPerSecond, const QString& output);
+
+// The audio filters of the final render; `sampleRate` is the input's, when known.
+QStringList editFilters(const EditOptions& options, std::optional<int> sampleRate);
+// Whether editFilters needs the input's sample rate (only a pitch change resamples).
+bool needsSampleRate(const EditOptions& options);
+// atempo filters that change the tempo by x; none when x is within 0.0005 of 1.
+QStringList tempoChain(double x);
+// Tempo by `speed` and pitch by `factor`, independently.
+QStringList speedFilters(double speed, double factor, std::optional<int> sampleRate);
+// The smaller copy's sample rate for its bit rate.
+int shrinkSampleRate(int bitsPerSecond);
+
+}  // namespace FfmpegArguments

@@ -1,0 +1,69 @@
+#include "platform/ffmpeg_runner.h"
+
+#include "platform/child_process.h"
+
+#include <QScopeGuard>
+#include <QtConcurrent>
+
+#include <qcoro/qcorofuture.h>
+
+#include <exception>
+#include <optional>
+
+namespace {
+const QString kProgram = QStringLiteral("ffmpeg");
+
+// A worker's answer: exceptions do not cross QtConcurrent as themselves, so they travel
+// as an exception_ptr and are rethrown on the awaiting thread.
+struct ProbeOutcome {
+  std::optional<MediaInfo> info;
+  std::exception_ptr failure;
+};
+}  // namespace
+
+FfmpegRunner::~FfmpegRunner() { cancelAll(); }
+
+FfmpegRunner& FfmpegRunner::instance() {
+  static auto* runner = new FfmpegRunner();
+  return *runner;
+}
+
+QCoro::Task<FfmpegRun> FfmpegRunner::run(QStringList arguments) {
+  ChildProcess process(kProgram, std::move(arguments));
+  auto entry = _running.insert(_running.end(), Running{&process, false});
+  auto forget = qScopeGuard([this, entry] { _running.erase(entry); });
+  FfmpegRun run;
+  try {
+    const ChildResult result = co_await process.run();
+    run.returnCode = result.crashed ? -1 : result.exitCode;
+    run.log = QString::fromUtf8(result.errors) + QString::fromUtf8(result.output);
+  } catch (const ChildProcessError& error) {
+    run.log = QString::fromUtf8(error.what());
+  }
+  // A run that was in flight when cancel was asked never counts as a success, even when
+  // ffmpeg managed to finish just before the kill reached it.
+  run.cancelled = entry->cancelled;
+  co_return run;
+}
+
+void FfmpegRunner::cancelAll() {
+  for (Running& running : _running) {
+    running.cancelled = true;
+    running.process->kill();
+  }
+}
+
+QCoro::Task<MediaInfo> FfmpegRunner::probe(QString path) {
+  QFuture<ProbeOutcome> probing = QtConcurrent::run([path] {
+    ProbeOutcome outcome;
+    try {
+      outcome.info = MediaProbe::probe(path);
+    } catch (...) {
+      outcome.failure = std::current_exception();
+    }
+    return outcome;
+  });
+  ProbeOutcome outcome = co_await probing;
+  if (outcome.failure) std::rethrow_exception(outcome.failure);
+  co_return std::move(*outcome.info);
+}

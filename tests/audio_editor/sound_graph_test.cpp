@@ -1,0 +1,131 @@
+#include "audio_editor/sound_effects.h"
+#include "audio_editor/sound_graph.h"
+#include "audio_editor/sound_steps.h"
+
+#include <QtTest>
+
+Q_DECLARE_METATYPE(SoundStep)
+Q_DECLARE_METATYPE(PartOf)
+
+class SoundGraphTest : public QObject {
+  Q_OBJECT
+private slots:
+  void steps_data() {
+    QTest::addColumn<SoundStep>("step");
+    QTest::addColumn<SoundStep>("pieces");
+    QTest::addRow("keep") << SoundSteps::keep(100, 900) << SoundStep{PartOf{100, 900, {}}};
+    QTest::addRow("delete") << SoundSteps::remove(100, 900) << SoundStep{PartOf{0, 100, {}}, PartOf{900, {}, {}}};
+    QTest::addRow("silence") << SoundSteps::silence(100, 900)
+                             << SoundStep{PartOf{0, 100, {}}, Silence{800}, PartOf{900, {}, {}}};
+    QTest::addRow("insert silence") << SoundSteps::insertSilence(300, 1500)
+                                    << SoundStep{PartOf{0, 300, {}}, Silence{1500}, PartOf{300, {}, {}}};
+    QTest::addRow("paste at a point") << SoundSteps::paste(400, 400)
+                                      << SoundStep{PartOf{0, 400, {}}, kOtherSound, PartOf{400, {}, {}}};
+    QTest::addRow("effect") << SoundSteps::effect(0, 500, "areverse")
+                            << SoundStep{PartOf{0, 0, {}}, PartOf{0, 500, "areverse"}, PartOf{500, {}, {}}};
+    QTest::addRow("make mono") << SoundSteps::makeMono() << SoundStep{PartOf{0, {}, "pan=mono|c0=0.5*c0+0.5*c1"}};
+  }
+  void steps() {
+    QFETCH(SoundStep, step);
+    QTEST(step, "pieces");
+  }
+
+  void filterTexts_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::addRow("speed 1.25") << SoundEffects::speed(1.25) << "atempo=1.2500";
+    QTest::addRow("speed 3") << SoundEffects::speed(3) << "atempo=2.0,atempo=1.5000";
+    QTest::addRow("speed 0.3") << SoundEffects::speed(0.3) << "atempo=0.5,atempo=0.6000";
+    QTest::addRow("speed exactly 2") << SoundEffects::speed(2) << "atempo=2.0000";
+    QTest::addRow("speed exactly 0.5") << SoundEffects::speed(0.5) << "atempo=0.5000";
+    QTest::addRow("speed 1") << SoundEffects::speed(1) << "atempo=1.0000";
+    QTest::addRow("speed 10") << SoundEffects::speed(10) << "atempo=2.0,atempo=2.0,atempo=2.0,atempo=1.2500";
+    QTest::addRow("bass and treble") << SoundEffects::equalizer(3, -2) << "bass=g=3.0,treble=g=-2.0";
+    QTest::addRow("treble only") << SoundEffects::equalizer(0, 12) << "treble=g=12.0";
+    QTest::addRow("bass only") << SoundEffects::equalizer(-12, 0) << "bass=g=-12.0";
+    QTest::addRow("flat equalizer is no filter") << SoundEffects::equalizer(0, 0) << "";
+    QTest::addRow("gain up") << SoundEffects::gain(6) << "volume=6.0dB";
+    QTest::addRow("gain down") << SoundEffects::gain(-3) << "volume=-3.0dB";
+    QTest::addRow("fade in") << SoundEffects::fadeIn(2000) << "afade=t=in:st=0:d=2.000";
+    QTest::addRow("fade out") << SoundEffects::fadeOut(1234) << "afade=t=out:st=0:d=1.234";
+    QTest::addRow("seconds") << SoundEffects::_s(1500) << "1.500";
+    QTest::addRow("seconds under one") << SoundEffects::_s(7) << "0.007";
+  }
+  void filterTexts() {
+    QFETCH(QString, text);
+    QTEST(text, "expected");
+  }
+
+  // In the expected graphs "$F" stands for the common format filter of the row's layout.
+  void graphs_data() {
+    QTest::addColumn<SoundStep>("step");
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<qint64>("lengthMs");
+    QTest::addColumn<QString>("graph");
+    QTest::addRow("delete 1,000 to 2,500 of 10 s") << SoundSteps::remove(1000, 2500) << "stereo" << qint64(10000)
+                                                   << "[0:a]asplit=2[s0][s1];"
+                                                      "[s0]atrim=start=0.000:end=1.000,asetpts=PTS-STARTPTS,$F[p0];"
+                                                      "[s1]atrim=start=2.500,asetpts=PTS-STARTPTS,$F[p1];"
+                                                      "[p0][p1]concat=n=2:v=0:a=1[out]";
+    QTest::addRow("effect over the whole sound keeps only the middle")
+        << SoundSteps::effect(0, 10000, "areverse") << "stereo" << qint64(10000)
+        << "[0:a]atrim=start=0.000:end=10.000,asetpts=PTS-STARTPTS,areverse,$F[p0];"
+           "[p0]concat=n=1:v=0:a=1[out]";
+    QTest::addRow("empty filter is no filter") << SoundStep{PartOf{0, 2000, ""}} << "mono" << qint64(10000)
+                                               << "[0:a]atrim=start=0.000:end=2.000,asetpts=PTS-STARTPTS,$F[p0];"
+                                                  "[p0]concat=n=1:v=0:a=1[out]";
+    QTest::addRow("insert silence: split copies count only the stretches")
+        << SoundSteps::insertSilence(3000, 1500) << "mono" << qint64(10000)
+        << "[0:a]asplit=2[s0][s1];"
+           "[s0]atrim=start=0.000:end=3.000,asetpts=PTS-STARTPTS,$F[p0];"
+           "anullsrc=r=44100:cl=mono,atrim=duration=1.500,$F[p1];"
+           "[s1]atrim=start=3.000,asetpts=PTS-STARTPTS,$F[p2];"
+           "[p0][p1][p2]concat=n=3:v=0:a=1[out]";
+    QTest::addRow("paste reads the second input once") << SoundSteps::paste(2000, 5000) << "stereo" << qint64(10000)
+                                                       << "[0:a]asplit=2[s0][s1];"
+                                                          "[s0]atrim=start=0.000:end=2.000,asetpts=PTS-STARTPTS,$F[p0];"
+                                                          "[1:a]$F[p1];"
+                                                          "[s1]atrim=start=5.000,asetpts=PTS-STARTPTS,$F[p2];"
+                                                          "[p0][p1][p2]concat=n=3:v=0:a=1[out]";
+    QTest::addRow("paste at the start drops the empty first stretch")
+        << SoundSteps::paste(0, 0) << "mono" << qint64(4000)
+        << "[1:a]$F[p0];"
+           "[0:a]atrim=start=0.000,asetpts=PTS-STARTPTS,$F[p1];"
+           "[p0][p1]concat=n=2:v=0:a=1[out]";
+    QTest::addRow("nothing left becomes 100 ms of silence")
+        << SoundStep{PartOf{0, 0, {}}, Silence{0}, PartOf{4000, {}, {}}} << "mono" << qint64(4000)
+        << "anullsrc=r=44100:cl=mono,atrim=duration=0.100,$F[p0];"
+           "[p0]concat=n=1:v=0:a=1[out]";
+  }
+  void graphs() {
+    QFETCH(SoundStep, step);
+    QFETCH(QString, layout);
+    QFETCH(qint64, lengthMs);
+    QFETCH(QString, graph);
+    const QString format = "aformat=sample_fmts=s16:sample_rates=44100:channel_layouts=" + layout;
+    QCOMPARE(soundGraph(step, layout, lengthMs), graph.replace("$F", format));
+  }
+
+  // The 5 ms rule: a stretch survives only when it is longer than 5 ms and starts more
+  // than 5 ms before the end.
+  void shortStretches_data() {
+    QTest::addColumn<PartOf>("part");
+    QTest::addColumn<bool>("kept");
+    QTest::addRow("starts 5 ms before the end") << PartOf{9995, {}, {}} << false;
+    QTest::addRow("starts 6 ms before the end") << PartOf{9994, {}, {}} << true;
+    QTest::addRow("starts at the end") << PartOf{10000, {}, {}} << false;
+    QTest::addRow("5 ms long") << PartOf{3000, 3005, {}} << false;
+    QTest::addRow("6 ms long") << PartOf{3000, 3006, {}} << true;
+    QTest::addRow("reversed bounds") << PartOf{3000, 2000, {}} << false;
+  }
+  void shortStretches() {
+    QFETCH(PartOf, part);
+    QFETCH(bool, kept);
+    const QString graph = soundGraph({PartOf{0, 1000, {}}, part}, "stereo", 10000);
+    QCOMPARE(graph.contains("concat=n=2"), kept);
+    QCOMPARE(graph.contains("asplit=2[s0][s1]"), kept);
+  }
+};
+
+QTEST_GUILESS_MAIN(SoundGraphTest)
+#include "sound_graph_test.moc"
