@@ -79,7 +79,8 @@ RecordingsPage::RecordingsPage(QString folder, RecordingList::Measure measure, Q
   connect(_recordButton, &KelvoFab::clicked, this, &RecordingsPage::recordRequested);
 
   auto* refreshKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
-  refreshKey->setContext(Qt::WidgetWithChildrenShortcut);
+  // Anywhere in the window while the list is the screen shown; a hidden page takes no keys.
+  refreshKey->setContext(Qt::WindowShortcut);
   connect(refreshKey, &QShortcut::activated, _pull, &PullToRefresh::start);
 
   connect(_list, &RecordingList::changed, this, &RecordingsPage::_redraw);
