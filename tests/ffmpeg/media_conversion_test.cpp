@@ -77,7 +77,7 @@ private slots:
     QVERIFY(TestSounds::tone(input("ten.wav"), 10, 2));
     QVERIFY(TestSounds::tone(input("two at 22 kHz.wav"), 2, 1, 22050));
     QVERIFY(TestSounds::toneWithPause(input("pause.wav"), 1.5));
-    QVERIFY(TestSounds::ffmpeg({"-f", "lavfi", "-i", "sine=sample_rate=48000:duration=1.5", "-c:a", "aac",
+    QVERIFY(TestSounds::runFfmpeg({"-f", "lavfi", "-i", "sine=sample_rate=48000:duration=1.5", "-c:a", "aac",
                                 input("voice 'memo' $(touch pwned) Grüße.m4a")}));
     QVERIFY(TestSounds::video(input("film.mp4"), 22050));
     QFile text(input("notes.txt"));

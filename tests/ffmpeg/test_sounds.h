@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/media_fixtures.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QString>
@@ -12,18 +14,13 @@
 // Short input sounds for tests, made by the real ffmpeg from its own test sources.
 namespace TestSounds {
 
-// Runs ffmpeg quietly with the given arguments; true when it wrote its output.
-inline bool ffmpeg(const QStringList& arguments) {
-  QProcess process;
-  process.start(QStringLiteral("ffmpeg"),
-                QStringList{"-y", "-nostdin", "-hide_banner", "-loglevel", "error"} + arguments);
-  return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
+// Runs ffmpeg quietly with the whole argument list; true when it ended well.
+using MediaFixtures::runFfmpeg;
 
 // A 16-bit WAV tone with noise under it, so every filter has something to work on.
 inline bool tone(const QString& path, double seconds, int channels, int sampleRate = 44100) {
   const QString length = QString::number(seconds, 'f', 3);
-  return ffmpeg(
+  return runFfmpeg(
       {"-f", "lavfi", "-i", QStringLiteral("sine=frequency=440:sample_rate=%1:duration=%2").arg(sampleRate).arg(length),
        "-f", "lavfi", "-i",
        QStringLiteral("anoisesrc=color=pink:amplitude=0.05:sample_rate=%1:duration=%2").arg(sampleRate).arg(length),
@@ -34,14 +31,14 @@ inline bool tone(const QString& path, double seconds, int channels, int sampleRa
 // Stereo: one second of tone, `pause` seconds of silence, one second of tone.
 inline bool toneWithPause(const QString& path, double pause) {
   const QString length = QString::number(2.0 + pause, 'f', 3);
-  return ffmpeg({"-f", "lavfi", "-i", QStringLiteral("sine=frequency=440:sample_rate=44100:duration=%1").arg(length),
+  return runFfmpeg({"-f", "lavfi", "-i", QStringLiteral("sine=frequency=440:sample_rate=44100:duration=%1").arg(length),
                  "-af", QStringLiteral("volume='if(between(t,1,%1),0,1)':eval=frame").arg(1.0 + pause), "-ac", "2",
                  "-c:a", "pcm_s16le", path});
 }
 
 // A short video whose first stream is the picture and whose sound runs at `sampleRate`.
 inline bool video(const QString& path, int sampleRate) {
-  return ffmpeg({"-f", "lavfi", "-i", "testsrc=size=64x48:rate=10:duration=1", "-f", "lavfi", "-i",
+  return runFfmpeg({"-f", "lavfi", "-i", "testsrc=size=64x48:rate=10:duration=1", "-f", "lavfi", "-i",
                  QStringLiteral("sine=sample_rate=%1:duration=1").arg(sampleRate), "-map", "0:v", "-map", "1:a", "-c:v",
                  "mpeg4", "-c:a", "aac", path});
 }

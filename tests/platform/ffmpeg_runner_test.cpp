@@ -16,7 +16,7 @@ private:
 
 private slots:
   void initTestCase() {
-    QVERIFY(TestSounds::ffmpeg({"-f", "lavfi", "-i", "sine=sample_rate=22050:duration=1", "-ac", "2", "-c:a",
+    QVERIFY(TestSounds::runFfmpeg({"-f", "lavfi", "-i", "sine=sample_rate=22050:duration=1", "-ac", "2", "-c:a",
                                 "pcm_s16le", _folder.filePath("take:1 it's $(x) ü.wav")}));
     QVERIFY(TestSounds::video(_folder.filePath("film.mp4"), 16000));
     QFile text(_folder.filePath("notes.txt"));

@@ -10,14 +10,18 @@
 // Real media files for tests, made by the ffmpeg program from its test sources.
 namespace MediaFixtures {
 
-// Runs ffmpeg with the arguments and says whether it made `output`.
+// Runs ffmpeg quietly with the whole argument list; true when it ended well.
+inline bool runFfmpeg(const QStringList& arguments) {
+  QProcess process;
+  process.start(QStringLiteral("ffmpeg"),
+                QStringList{"-y", "-nostdin", "-hide_banner", "-loglevel", "error"} + arguments);
+  return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// Runs ffmpeg writing `output` (its folder made first) and says whether it made it.
 inline bool ffmpeg(const QStringList& arguments, const QString& output) {
   QDir().mkpath(QFileInfo(output).path());
-  QProcess process;
-  QStringList all{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y")};
-  all << arguments << output;
-  process.start(QStringLiteral("ffmpeg"), all);
-  return process.waitForFinished(60000) && process.exitCode() == 0 && QFile::exists(output);
+  return runFfmpeg(arguments + QStringList{output}) && QFile::exists(output);
 }
 
 // A sine tone of the given length; the extension picks the format.
