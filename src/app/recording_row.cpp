@@ -1,5 +1,6 @@
 #include "app/recording_row.h"
 
+#include "app/transcript_section.h"
 #include "ui/kit/kelvo_elided_label.h"
 #include "ui/kit/tap_target.h"
 #include "ui/theme/themed.h"
@@ -21,6 +22,12 @@ RecordingRow::RecordingRow(QWidget* body, QWidget* parent) : KelvoCard(body, par
   column->setSpacing(4);
   column->addWidget(_name);
   column->addWidget(_details);
+  _transcript = new TranscriptSection(body);
+  column->addSpacing(4);
+  column->addWidget(_transcript);
+  connect(_transcript, &TranscriptSection::transcribeRequested, this, [this] {
+    if (_onTranscribe) _onTranscribe();
+  });
 }
 
 void RecordingRow::setContent(const QString& name, const QString& details) {
@@ -32,3 +39,5 @@ void RecordingRow::setContent(const QString& name, const QString& details) {
 QString RecordingRow::name() const { return _name->text(); }
 
 QString RecordingRow::details() const { return _details->text(); }
+
+void RecordingRow::setWords(const RecordingWords& words) { _transcript->setWords(words); }

@@ -4,6 +4,7 @@
 #include "app/recording_row.h"
 #include "app/settings_screen.h"
 #include "base/detached.h"
+#include "chunked_transcriber/recording_transcripts.h"
 #include "platform/standard_folders.h"
 #include "sound_recorder/recording_place.h"
 #include "ui/app_bar/icon_button.h"
@@ -41,9 +42,13 @@ QWidget* centred(QWidget* child, int margin) {
 }
 }  // namespace
 
-RecordingsPage::RecordingsPage(QString folder, RecordingList::Measure measure, QWidget* parent)
-    : QWidget(parent), _storage(folderOrDefault(std::move(folder))),
+RecordingsPage::RecordingsPage(QString folder, RecordingList::Measure measure, RecordingTranscripts* transcripts,
+                               QWidget* parent)
+    : QWidget(parent), _transcripts(transcripts ? *transcripts : RecordingTranscripts::instance()),
+      _storage(folderOrDefault(std::move(folder))),
       _list(new RecordingList(_storage.folderPath(), std::move(measure), this)) {
+  // A deleted recording leaves the queue at once, and its transcript goes with it.
+  _storage.setForgetTranscript([this](QString path) { return _transcripts.deleted(std::move(path)); });
   QToolButton* settings = IconButton::make(QStringLiteral("settings"), QStringLiteral("Settings"));
   connect(settings, &QToolButton::clicked, this, &RecordingsPage::_settings);
   _bar = new KelvoAppBar(QStringLiteral("Sound Recorder"), {settings}, false, this);
@@ -84,6 +89,10 @@ RecordingsPage::RecordingsPage(QString folder, RecordingList::Measure measure, Q
   connect(refreshKey, &QShortcut::activated, _pull, &PullToRefresh::start);
 
   connect(_list, &RecordingList::changed, this, &RecordingsPage::_redraw);
+  for (ChangeNotifier* source : std::initializer_list<ChangeNotifier*>{
+           &_transcripts.current(), &_transcripts.progress(), &_transcripts.changes()}) {
+    connect(source, &ChangeNotifier::changed, this, &RecordingsPage::_redraw);
+  }
   _redraw();
   startDetached(_read(), QStringLiteral("recordings"));
 }
@@ -154,11 +163,21 @@ void RecordingsPage::_redraw() {
   }
 }
 
-void RecordingsPage::_bindRow(QWidget* row, int index) const {
-  const QString& path = _list->files().at(index);
+void RecordingsPage::_bindRow(QWidget* row, int index) {
+  const QString path = _list->files().at(index);
   const std::optional<RecordingList::Length> length = _list->lengthOf(path);
-  static_cast<RecordingRow*>(row)->setContent(
-      _nameOf(path), RecordingDetails::detailsOf(QFileInfo(path), length ? *length : RecordingList::Length()));
+  auto* card = static_cast<RecordingRow*>(row);
+  card->setContent(_nameOf(path),
+                   RecordingDetails::detailsOf(QFileInfo(path), length ? *length : RecordingList::Length()));
+  card->setWords(_wordsFor(path));
+  card->setOnTranscribe([this, path] { _transcribe(path); });
+}
+
+RecordingWords RecordingsPage::_wordsFor(const QString& path) const { return RecordingWords::of(path, _transcripts); }
+
+void RecordingsPage::_transcribe(const QString& path) {
+  _transcripts.queue({path});
+  _redraw();
 }
 
 void RecordingsPage::_say(const QString& text) { NotificationBar::show(this, text); }

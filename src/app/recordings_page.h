@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/recording_list.h"
+#include "app/recording_words.h"
 #include "sound_recorder/recording_storage.h"
 
 #include <QWidget>
@@ -13,6 +14,7 @@ class LazyColumn;
 class PullToRefresh;
 class QLabel;
 class QStackedWidget;
+class RecordingTranscripts;
 
 // The home screen: every recording in the recordings folder, newest first, with the
 // record button and the way to the settings.
@@ -20,12 +22,15 @@ class RecordingsPage : public QWidget {
   Q_OBJECT
 public:
   // The recordings folder of this user, or another folder (tests, benchmarks); lengths are
-  // measured with ffmpeg unless another measure is given.
-  explicit RecordingsPage(QString folder = {}, RecordingList::Measure measure = {}, QWidget* parent = nullptr);
+  // measured with ffmpeg unless another measure is given; recordings are written down by
+  // the program's transcription queue unless another one is given.
+  explicit RecordingsPage(QString folder = {}, RecordingList::Measure measure = {},
+                          RecordingTranscripts* transcripts = nullptr, QWidget* parent = nullptr);
 
   KelvoAppBar* appBar() const { return _bar; }
   const RecordingList& list() const { return *_list; }
   RecordingStorage& storage() { return _storage; }
+  RecordingTranscripts& transcripts() const { return _transcripts; }
   LazyColumn* column() const { return _column; }
   KelvoFab* recordButton() const { return _recordButton; }
   // The centred text shown instead of the list, when one is shown.
@@ -52,8 +57,11 @@ private:
   void _redraw();
   void _say(const QString& text);
   void _settings();
-  void _bindRow(QWidget* row, int index) const;
+  RecordingWords _wordsFor(const QString& path) const;
+  void _transcribe(const QString& path);
+  void _bindRow(QWidget* row, int index);
 
+  RecordingTranscripts& _transcripts;
   RecordingStorage _storage;
   RecordingList* _list;
   KelvoAppBar* _bar;

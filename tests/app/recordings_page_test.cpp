@@ -1,6 +1,10 @@
 #include "app/kelvo_suite_sound_recorder_app.h"
 #include "app/recording_row.h"
 #include "app/recordings_page.h"
+#include "app/transcript_section.h"
+#include "support/scripted_transcriber.h"
+#include "ui/kit/kelvo_clamped_text.h"
+#include "ui/kit/kelvo_progress_bar.h"
 #include "support/await_task.h"
 #include "support/media_fixtures.h"
 #include "ui/kit/kelvo_fab.h"
@@ -9,6 +13,8 @@
 #include "ui/navigator/navigator.h"
 #include "ui/notification/notification_bar.h"
 
+#include <QLabel>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -31,6 +37,21 @@ QStringList shownNames(const RecordingsPage& page) {
 RecordingsPage* home() {
   for (auto* page : KelvoSuiteSoundRecorderApp::navigator()->findChildren<RecordingsPage*>()) return page;
   return nullptr;
+}
+
+RecordingRow* rowOf(const RecordingsPage& page, const QString& path) {
+  return static_cast<RecordingRow*>(page.column()->builtRows().value(path));
+}
+
+// What the transcript part of a row shows, as the user reads it.
+QString transcriptOf(RecordingRow* row) {
+  TranscriptSection* section = row->transcript();
+  QStringList shown;
+  if (section->statusLine()->isVisibleTo(row)) shown << section->statusLine()->text();
+  if (section->failureLine()->isVisibleTo(row)) shown << section->failureLine()->text();
+  if (section->transcribeButton()->isVisibleTo(row)) shown << "[" + section->transcribeButton()->text() + "]";
+  if (section->textView()->isVisibleTo(row)) shown << section->textView()->text();
+  return shown.join(" | ");
 }
 
 void wheel(QWidget* target, Qt::ScrollPhase phase, int down) {
@@ -164,6 +185,48 @@ private slots:
     wheel(viewport, Qt::ScrollEnd, 0);
     QTest::qWait(50);
     QCOMPARE(page.column()->count(), 4);
+  }
+
+  void rowsFollowTheTranscriptionQueue() {
+    QTemporaryDir temp;
+    const QString folder = temp.path() + "/recordings";
+    const QString a = folder + "/a.m4a", b = folder + "/b.m4a", c = folder + "/c.m4a";
+    for (const QString& path : {a, b, c}) QVERIFY(bytes(path, "x"));
+    ScriptedTranscriber scripted;
+    RecordingTranscripts transcripts(scripted.function());
+    RecordingsPage page(folder, noLength, &transcripts);
+    page.resize(800, 900);
+    page.show();
+    QTRY_COMPARE(page.column()->count(), 3);
+    QCOMPARE(transcriptOf(rowOf(page, a)), QStringLiteral("[Transcribe]"));
+
+    rowOf(page, a)->transcript()->transcribeButton()->click();
+    rowOf(page, b)->transcript()->transcribeButton()->click();
+    rowOf(page, c)->transcript()->transcribeButton()->click();
+    QCOMPARE(transcriptOf(rowOf(page, a)), QStringLiteral("The transcriber is writing it down…"));
+    QVERIFY(rowOf(page, a)->transcript()->progressBar()->isVisibleTo(rowOf(page, a)));
+    QVERIFY(!rowOf(page, a)->transcript()->progressBar()->value());  // moving, no value yet
+    QCOMPARE(transcriptOf(rowOf(page, b)), QStringLiteral("Waiting to be transcribed…"));
+
+    scripted.last().progress(42);
+    QCOMPARE(transcriptOf(rowOf(page, a)), QStringLiteral("The transcriber is writing it down… 42%"));
+    QCOMPARE(rowOf(page, a)->transcript()->progressBar()->value(), std::optional<double>(0.42));
+
+    // Deleting a waiting recording takes it out of the queue at once.
+    awaitTask(page._delete(c));
+    QVERIFY(!transcripts.queued(c));
+
+    const QString words = QStringLiteral("The words of a long lecture. ").repeated(40).trimmed();
+    scripted.last().answer.complete(words);
+    QTRY_COMPARE(transcriptOf(rowOf(page, b)), QStringLiteral("The transcriber is writing it down…"));
+    QCOMPARE(transcriptOf(rowOf(page, a)), words);
+    KelvoClampedText* text = rowOf(page, a)->transcript()->textView();
+    QCOMPARE(text->maxLines(), 0);  // asked for with Transcribe, so it opens in full
+
+    scripted.last().answer.complete(std::nullopt);
+    QTRY_COMPARE(transcriptOf(rowOf(page, b)),
+                 QStringLiteral("The transcriber could not write this one down. | [Transcribe]"));
+    QCOMPARE(scripted.calls().size(), 2);
   }
 
   void renamingOntoATakenNameSaysSoAndKeepsBoth() {

@@ -1,9 +1,11 @@
 #include "ui/kit/kelvo_badge.h"
 #include "ui/kit/kelvo_bevel.h"
 #include "ui/kit/kelvo_card.h"
+#include "ui/kit/kelvo_clamped_text.h"
 #include "ui/kit/kelvo_fold_arrow.h"
 #include "ui/kit/kelvo_icon_circle.h"
 #include "ui/kit/motion.h"
+#include "ui/kit/kelvo_progress_bar.h"
 #include "ui/kit/neon_icon.h"
 #include "ui/kit/tap_target.h"
 #include "ui/theme/app_theme.h"
@@ -151,6 +153,39 @@ private slots:
     QCOMPARE(icon->icon(), "format_size");
     badge.show();
     QCOMPARE(icon->geometry().center(), badge.rect().center());
+  }
+
+  void clampedTextStopsAtItsLinesWithAnEllipsis() {
+    KelvoClampedText text(4);
+    text.setText(QStringLiteral("word ").repeated(200).trimmed());
+    text.resize(300, 10);
+    const int line = text.fontMetrics().lineSpacing();
+    QCOMPARE(text.heightForWidth(300), 4 * line);
+    QVERIFY(text.isCut());
+    text.setMaxLines(0);
+    QVERIFY(text.heightForWidth(300) > 10 * line);
+    QVERIFY(!text.isCut());
+    text.setMaxLines(4);
+    text.setText(QStringLiteral("short"));
+    QCOMPARE(text.heightForWidth(300), line);
+    QVERIFY(!text.isCut());
+    text.setText(QStringLiteral("one\ntwo\nthree\nfour\nfive"));  // lines the user broke count too
+    QCOMPARE(text.heightForWidth(300), 4 * line);
+    QVERIFY(text.isCut());
+  }
+
+  void theProgressBarFillsItsShareOfTheTrack() {
+    KelvoProgressBar bar;
+    bar.resize(200, 4);
+    bar.setValue(1.7);
+    QCOMPARE(bar.value(), std::optional<double>(1.0));
+    bar.setValue(0.25);
+    QImage image(bar.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    bar.render(&image);
+    const QColor primary = AppTheme::instance().scheme().primary;
+    QCOMPARE(image.pixelColor(25, 2).rgb(), primary.rgb());
+    QVERIFY(image.pixelColor(150, 2).rgb() != primary.rgb());
   }
 
   void theBevelIsLitFromTheTop_data() {

@@ -1,0 +1,32 @@
+#include "app/recording_words.h"
+
+#include "chunked_transcriber/recording_transcripts.h"
+
+#include <algorithm>
+
+RecordingWords RecordingWords::of(const QString& path, const RecordingTranscripts& transcripts) {
+  RecordingWords words;
+  words.text = transcripts.shelf().read(path);
+  words.running = transcripts.current().value() == path;
+  words.progress = transcripts.progress().value();
+  words.queued = transcripts.queued(path);
+  words.failed = transcripts.failed(path);
+  return words;
+}
+
+RecordingWords::Shows RecordingWords::shows() const {
+  if (running) return Shows::writing;
+  if (queued) return Shows::waiting;
+  if (!text) return Shows::missing;
+  return Shows::text;
+}
+
+QString RecordingWords::writingLine() const {
+  const QString line = QStringLiteral("The transcriber is writing it down…");
+  return progress < 1 ? line : line + QLatin1Char(' ') + QString::number(progress) + QLatin1Char('%');
+}
+
+std::optional<double> RecordingWords::barValue() const {
+  if (progress < 1) return std::nullopt;
+  return std::min<double>(progress, 100) / 100.0;
+}

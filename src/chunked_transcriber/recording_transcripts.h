@@ -1,0 +1,69 @@
+#pragma once
+
+#include "base/value_holder.h"
+#include "chunked_transcriber/transcript_shelf.h"
+#include "transcriber/transcription_engine.h"
+
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+// The one place where recordings are written down in the background: one recording at a
+// time, in the order they were queued, each transcript stored on the shelf. What it is
+// doing is published through value holders the recordings page listens to.
+class RecordingTranscripts : public QObject {
+  Q_OBJECT
+public:
+  // Writes one recording down: the text, or a failure. `fresh` asks to start over instead
+  // of continuing from what an earlier, interrupted run kept.
+  using Transcribe = std::function<QCoro::Task<QString>(QString path, bool fresh, PercentCallback onProgress)>;
+
+  explicit RecordingTranscripts(Transcribe transcribe, const TranscriptShelf& shelf = FileTranscriptShelf::instance,
+                                QObject* parent = nullptr);
+
+  // Writes down with the chunked transcriber; lives as long as the process.
+  static RecordingTranscripts& instance();
+
+  // The recording being written down now.
+  ValueHolder<std::optional<QString>>& current() { return _current; }
+  const ValueHolder<std::optional<QString>>& current() const { return _current; }
+  // The percent reported for the current recording.
+  ValueHolder<qint64>& progress() { return _progress; }
+  const ValueHolder<qint64>& progress() const { return _progress; }
+  // Raised by one whenever stored words change.
+  ValueHolder<qint64>& changes() { return _changes; }
+  const TranscriptShelf& shelf() const { return _shelf; }
+
+  // Queues each path that is neither running nor waiting, clearing an earlier failure,
+  // and starts the runner without waiting for it.
+  void queue(const QStringList& paths);
+  // Stores words the user edited; a write failure reaches the caller.
+  QCoro::Task<void> save(QString path, QString text);
+  // Forgets a deleted recording: out of the queue at once, its transcript removed.
+  QCoro::Task<void> deleted(QString path);
+  bool queued(const QString& path) const;
+  bool failed(const QString& path) const;
+  // Whether a recording is being written down or waiting; tests wait for this to clear.
+  bool busy() const { return _running; }
+
+private:
+  QCoro::Task<void> _run();
+  QCoro::Task<void> _writeDown(QString path);
+
+  Transcribe _transcribe;
+  const TranscriptShelf& _shelf;
+  ValueHolder<std::optional<QString>> _current;
+  ValueHolder<qint64> _progress{0};
+  ValueHolder<qint64> _changes{0};
+  QList<QString> _pending;
+  QSet<QString> _failed;
+  QSet<QString> _startOver;
+  bool _running = false;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QWidget>
+
+// Wrapped text that shows at most a number of lines, the last one cut with an ellipsis
+// when there is more; 0 lines means no limit. Font and colour (WindowText) come from the
+// widget's font and palette.
+class KelvoClampedText : public QWidget {
+  Q_OBJECT
+public:
+  explicit KelvoClampedText(int maxLines, QWidget* parent = nullptr);
+
+  QString text() const { return _text; }
+  void setText(const QString& text);
+  int maxLines() const { return _maxLines; }
+  void setMaxLines(int maxLines);
+  // Whether the text at the current width needs more lines than it is allowed.
+  bool isCut() const;
+
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+private:
+  // The lines as shown at a width: each line's text, the last one already cut.
+  QStringList linesAt(int width, bool* cut = nullptr) const;
+
+  QString _text;
+  int _maxLines;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QWidget>
+
+#include <optional>
+
+class QVariantAnimation;
+
+// A thin linear progress bar: a track filled to a fraction, or, without a value, a
+// stretch that sweeps along the track while shown and motion is on.
+class KelvoProgressBar : public QWidget {
+  Q_OBJECT
+public:
+  explicit KelvoProgressBar(QWidget* parent = nullptr);
+
+  std::optional<double> value() const { return _value; }
+  // A fraction from 0 to 1 (clamped), or none for the moving bar.
+  void setValue(std::optional<double> value);
+
+  QSize sizeHint() const override;
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+private:
+  void followSweep();
+
+  std::optional<double> _value;
+  QVariantAnimation* _sweep;
+};
