@@ -2,6 +2,7 @@
 
 #include "base/debug_log.h"
 #include "base/detached.h"
+#include "chunked_transcriber/chunked_transcriber.h"
 
 #include <QPointer>
 
@@ -9,6 +10,13 @@
 
 RecordingTranscripts::RecordingTranscripts(Transcribe transcribe, const TranscriptShelf& shelf, QObject* parent)
     : QObject(parent), _transcribe(std::move(transcribe)), _shelf(shelf) {}
+
+RecordingTranscripts& RecordingTranscripts::instance() {
+  static auto* transcripts = new RecordingTranscripts([](QString path, bool fresh, PercentCallback onProgress) {
+    return ChunkedTranscriber::constant().transcribe(std::move(path), fresh, std::move(onProgress));
+  });
+  return *transcripts;
+}
 
 void RecordingTranscripts::queue(const QStringList& paths) {
   for (const QString& path : paths) {

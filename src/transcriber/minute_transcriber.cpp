@@ -1,9 +1,58 @@
 #include "transcriber/minute_transcriber.h"
 
 #include "base/debug_log.h"
+#include "base/state_error.h"
 #include "platform/child_process.h"
+#include "platform/standard_folders.h"
+#include "transcriber/whisper_transcriber.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+
+#include <algorithm>
+
+using std::chrono::microseconds;
+using std::chrono::milliseconds;
+
+namespace {
+PieceTranscriber& firstTranscriberSlot() {
+  static PieceTranscriber slot;
+  return slot;
+}
+
+QString piecePathFor(milliseconds start) {
+  const auto now = std::chrono::duration_cast<microseconds>(std::chrono::system_clock::now().time_since_epoch());
+  return StandardFolders::instance().temporary() +
+         QStringLiteral("/piece_%1_%2.wav").arg(now.count()).arg(start.count());
+}
+
+// A failing first transcriber counts as no answer.
+QCoro::Task<std::optional<QList<TimedWords>>> askFirst(PieceTranscriber first, QString piece, milliseconds start,
+                                                      milliseconds length) {
+  try {
+    co_return co_await first(piece, length);
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("first transcriber at ") + MinuteTranscriber::durationText(start), error);
+  }
+  co_return std::nullopt;
+}
+
+// Timed words when the recogniser gives them; when it cannot, its whole text spread over
+// the piece. None when transcription cannot run.
+QCoro::Task<std::optional<QList<TimedWords>>> askWhisper(WhisperTranscriber& whisper, QString piece,
+                                                        milliseconds length) {
+  const std::optional<QString> reason = co_await whisper.problem();
+  if (reason) co_return std::nullopt;
+  try {
+    co_return co_await whisper.transcribeTimed(piece);
+  } catch (const StateError&) {
+  }
+  const QString text = co_await whisper.transcribe(piece);
+  if (text.isEmpty()) co_return QList<TimedWords>();
+  co_return QList<TimedWords>{TimedWords(microseconds(0), length, text)};
+}
+}  // namespace
 
 std::optional<double> MinuteTranscriber::durationIn(const QString& description) {
   static const QRegularExpression pattern(QStringLiteral(R"(Duration: (\d+):(\d+):(\d+(?:\.\d+)?))"));
@@ -31,4 +80,87 @@ QCoro::Task<std::optional<double>> MinuteTranscriber::secondsOf(QString path) {
     debugLog(QStringLiteral("length of"), QString::fromUtf8(error.what()));
     co_return std::nullopt;
   }
+}
+
+QCoro::Task<std::optional<QList<TimedWords>>> MinuteTranscriber::transcribePiece(QString path, milliseconds start,
+                                                                              milliseconds length) {
+  return transcribePiece(std::move(path), start, length, WhisperTranscriber::instance());
+}
+
+QCoro::Task<std::optional<QList<TimedWords>>> MinuteTranscriber::transcribePiece(QString path, milliseconds start,
+                                                                              milliseconds length,
+                                                                              WhisperTranscriber& whisper) {
+  const PieceTranscriber first = firstTranscriber();
+  if (!first) {
+    const std::optional<QString> reason = co_await whisper.problem();
+    if (reason) co_return std::nullopt;
+  }
+  QString piece;
+  try {
+    piece = piecePathFor(start);
+    const ChildResult cut = co_await ChildProcess::run(QStringLiteral("ffmpeg"),
+                                                       pieceArguments(path, start, length, piece));
+    if (cut.succeeded() && QFileInfo::exists(piece)) {
+      std::optional<QList<TimedWords>> answer;
+      if (first) answer = co_await askFirst(first, piece, start, length);
+      if (!answer) answer = co_await askWhisper(whisper, piece, length);
+      if (answer) {
+        const QList<TimedWords> kept = placed(*answer, start, length);
+        QFile::remove(piece);
+        co_return kept;
+      }
+    }
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("transcribe piece at ") + durationText(start), error);
+  }
+  if (!piece.isEmpty()) QFile::remove(piece);
+  co_return std::nullopt;
+}
+
+QList<TimedWords> MinuteTranscriber::placed(const QList<TimedWords>& answer, milliseconds start,
+                                            milliseconds length) {
+  const microseconds end = length;
+  QList<TimedWords> kept;
+  for (const TimedWords& words : answer) {
+    const QString text = WhisperTranscriber::tidy(words.text());
+    if (text.isEmpty()) continue;
+    const microseconds from = std::clamp(words.start(), microseconds(0), end);
+    const microseconds to = std::clamp(std::max(words.start(), words.end()), microseconds(0), end);
+    kept.append(TimedWords(from + start, to + start, text));
+  }
+  return kept;
+}
+
+QString MinuteTranscriber::textOf(const QList<TimedWords>& words) {
+  QStringList texts;
+  for (const TimedWords& each : words) texts.append(each.text());
+  return texts.join(QLatin1Char(' ')).trimmed();
+}
+
+const PieceTranscriber& MinuteTranscriber::firstTranscriber() { return firstTranscriberSlot(); }
+
+void MinuteTranscriber::setFirstTranscriber(PieceTranscriber transcriber) {
+  firstTranscriberSlot() = std::move(transcriber);
+}
+
+QString MinuteTranscriber::secondsText(milliseconds time) {
+  return QStringLiteral("%1.%2").arg(time.count() / 1000).arg(time.count() % 1000, 3, 10, QLatin1Char('0'));
+}
+
+QString MinuteTranscriber::durationText(microseconds time) {
+  const qint64 us = time.count();
+  return QStringLiteral("%1:%2:%3.%4")
+      .arg(us / 3'600'000'000)
+      .arg(us / 60'000'000 % 60, 2, 10, QLatin1Char('0'))
+      .arg(us / 1'000'000 % 60, 2, 10, QLatin1Char('0'))
+      .arg(us % 1'000'000, 6, 10, QLatin1Char('0'));
+}
+
+QStringList MinuteTranscriber::pieceArguments(const QString& path, milliseconds start, milliseconds length,
+                                              const QString& piecePath) {
+  // -ss before -i seeks in the input, so a piece deep in a long recording is cut without
+  // decoding what comes before it.
+  return {QStringLiteral("-y"), QStringLiteral("-ss"), secondsText(start), QStringLiteral("-t"),
+          secondsText(length), QStringLiteral("-i"), path, QStringLiteral("-vn"), QStringLiteral("-ac"),
+          QStringLiteral("1"), QStringLiteral("-ar"), QStringLiteral("16000"), piecePath};
 }

@@ -1,14 +1,84 @@
 #include "base/debug_log.h"
+#include "base/state_error.h"
+#include "platform/standard_folders.h"
 #include "support/await_task.h"
 #include "support/media_fixtures.h"
+#include "support/whisper_doubles.h"
 #include "transcriber/minute_transcriber.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <QtEndian>
+
+using namespace std::chrono;
+
+namespace {
+using Words = QList<TimedWords>;
+using MaybeWords = std::optional<Words>;
+
+TimedWords words(qint64 startMs, qint64 endMs, const QString& text) {
+  return TimedWords(milliseconds(startMs), milliseconds(endMs), text);
+}
+
+QStringList pieceFiles() {
+  return QDir(StandardFolders::instance().temporary()).entryList({"piece_*"}, QDir::Files);
+}
+
+// What a piece file is: sample rate, channels and seconds of 16-bit sound, from its header.
+struct PieceFormat {
+  int sampleRate = 0;
+  int channels = 0;
+  double seconds = 0;
+};
+PieceFormat formatOf(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray bytes = file.readAll();
+  PieceFormat format;
+  format.channels = qFromLittleEndian<quint16>(bytes.constData() + 22);
+  format.sampleRate = int(qFromLittleEndian<quint32>(bytes.constData() + 24));
+  const qsizetype data = bytes.indexOf("data");
+  if (data < 0 || format.sampleRate == 0 || format.channels == 0) return format;
+  format.seconds = double(qFromLittleEndian<quint32>(bytes.constData() + data + 4)) /
+                   (2.0 * format.channels * format.sampleRate);
+  return format;
+}
+
+// Stands for the device's recogniser in the first-transcriber slot: answers as told and
+// notes what it was given.
+struct FirstTranscriberDouble {
+  std::function<MaybeWords()> answer = [] { return MaybeWords(Words()); };
+  QList<PieceFormat> pieces;
+  QList<qint64> lengths;
+
+  void install() {
+    MinuteTranscriber::setFirstTranscriber(
+        [this](QString piece, milliseconds length) -> QCoro::Task<MaybeWords> {
+          pieces << formatOf(piece);
+          lengths << length.count();
+          co_return answer();
+        });
+  }
+};
+}  // namespace
 
 class MinuteTranscriberTest : public QObject {
   Q_OBJECT
+  QTemporaryDir _dir;
+  QString _recording;  // four seconds of tone
+
 private slots:
+  void initTestCase() {
+    _recording = _dir.path() + "/four seconds.m4a";
+    QVERIFY(MediaFixtures::tone(_recording, 4));
+  }
+  void cleanup() {
+    MinuteTranscriber::setFirstTranscriber(nullptr);
+    setDebugLogSink(nullptr);
+    QCOMPARE(pieceFiles(), QStringList());
+  }
+
   void durationIn_data() {
     QTest::addColumn<QString>("description");
     QTest::addColumn<double>("seconds");  // -1: none
@@ -55,6 +125,143 @@ private slots:
     QVERIFY(!seconds);
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines.first().startsWith("length of: ") && lines.first().contains("ffmpeg"), qPrintable(lines.first()));
+  }
+
+  void pieceCommandLine() {
+    QCOMPARE(MinuteTranscriber::pieceArguments("/r/a b.m4a", milliseconds(30000), milliseconds(12345), "/t/p.wav"),
+             QStringList({"-y", "-ss", "30.000", "-t", "12.345", "-i", "/r/a b.m4a", "-vn", "-ac", "1", "-ar",
+                          "16000", "/t/p.wav"}));
+    QCOMPARE(MinuteTranscriber::secondsText(milliseconds(5)), "0.005");
+    QCOMPARE(MinuteTranscriber::durationText(microseconds(30'000'000)), "0:00:30.000000");
+    QCOMPARE(MinuteTranscriber::durationText(microseconds(3'723'000'042)), "1:02:03.000042");
+  }
+
+  void textOf() {
+    QCOMPARE(MinuteTranscriber::textOf({}), "");
+    QCOMPARE(MinuteTranscriber::textOf({words(0, 1, "a"), words(1, 2, "b")}), "a b");
+    QCOMPARE(MinuteTranscriber::textOf({words(0, 1, " a"), words(1, 2, "b ")}), "a b");
+  }
+
+  // The first transcriber answers for a piece from 1 s to 3 s.
+  void pieceWordsArePlacedInTheRecording_data() {
+    QTest::addColumn<Words>("answer");
+    QTest::addColumn<Words>("placed");
+    QTest::addRow("inside") << Words{words(200, 900, "hello")} << Words{words(1200, 1900, "hello")};
+    QTest::addRow("ends past the piece") << Words{words(0, 2200, "a")} << Words{words(1000, 3000, "a")};
+    QTest::addRow("negative start") << Words{words(-300, 500, "a")} << Words{words(1000, 1500, "a")};
+    QTest::addRow("end before start") << Words{words(1500, 700, "a")} << Words{words(2500, 2500, "a")};
+    QTest::addRow("starts past the piece") << Words{words(2500, 2600, "a")} << Words{words(3000, 3000, "a")};
+    QTest::addRow("tidied, tags dropped, order kept")
+        << Words{words(1500, 1800, " late  [MUSIC] words "), words(0, 100, "[BLANK_AUDIO]"), words(0, 100, "early")}
+        << Words{words(2500, 2800, "late words"), words(1000, 1100, "early")};
+    QTest::addRow("nothing heard") << Words{} << Words{};
+  }
+  void pieceWordsArePlacedInTheRecording() {
+    QFETCH(Words, answer);
+    QFETCH(Words, placed);
+    FirstTranscriberDouble first;
+    first.answer = [answer] { return MaybeWords(answer); };
+    first.install();
+    WhisperFixture whisper;  // no model: only the first transcriber can answer
+    const MaybeWords result =
+        awaitTask(MinuteTranscriber::transcribePiece(_recording, milliseconds(1000), milliseconds(2000), whisper.whisper));
+    QVERIFY(result.has_value());
+    QCOMPARE(*result, placed);
+    QCOMPARE(first.lengths, QList<qint64>{2000});
+    QCOMPARE(first.pieces.first().sampleRate, 16000);
+    QCOMPARE(first.pieces.first().channels, 1);
+    QVERIFY(qAbs(first.pieces.first().seconds - 2.0) < 0.01);
+    QVERIFY(whisper.script->calls.isEmpty());
+  }
+
+  void withoutAnAnswerWhisperWritesThePieceDown() {
+    FirstTranscriberDouble first;
+    first.answer = [] { return std::nullopt; };
+    first.install();
+    WhisperFixture whisper;
+    QVERIFY(whisper.installModelFile());
+    whisper.script->timed = [](const QString&) { return Words{words(100, 400, "[MUSIC] hi")}; };
+    const MaybeWords timed =
+        awaitTask(MinuteTranscriber::transcribePiece(_recording, milliseconds(2000), milliseconds(2000), whisper.whisper));
+    QCOMPARE(timed, MaybeWords(Words{words(2100, 2400, "hi")}));
+
+    // A recogniser that cannot give timings still gives its text, over the whole piece.
+    whisper.script->timed = [](const QString&) -> Words {
+      throw StateError("The transcriber could not read the recording.");
+    };
+    whisper.script->text = [](const QString&) { return QStringLiteral("all of it"); };
+    const MaybeWords whole =
+        awaitTask(MinuteTranscriber::transcribePiece(_recording, milliseconds(2000), milliseconds(1500), whisper.whisper));
+    QCOMPARE(whole, MaybeWords(Words{words(2000, 3500, "all of it")}));
+    whisper.script->text = [](const QString&) { return QStringLiteral("[BLANK_AUDIO]"); };
+    const MaybeWords silent =
+        awaitTask(MinuteTranscriber::transcribePiece(_recording, milliseconds(0), milliseconds(1500), whisper.whisper));
+    QCOMPARE(silent, MaybeWords(Words{}));
+    QCOMPARE(whisper.script->calls.size(), 5);
+    QVERIFY(whisper.script->calls.first().startsWith("timed " + StandardFolders::instance().temporary() + "/piece_"));
+    QVERIFY(whisper.script->calls.first().endsWith("_2000.wav"));
+  }
+
+  void failuresGiveNoneAndAreLogged() {
+    QStringList lines;
+    setDebugLogSink([&lines](const QString& line) { lines << line; });
+    FirstTranscriberDouble first;
+    first.answer = []() -> MaybeWords { throw std::runtime_error("device gone"); };
+    first.install();
+    WhisperFixture whisper;
+    QVERIFY(whisper.installModelFile());
+    whisper.script->timed = [](const QString&) -> Words { throw std::runtime_error("out of memory"); };
+    const MaybeWords result =
+        awaitTask(MinuteTranscriber::transcribePiece(_recording, milliseconds(1000), milliseconds(2000), whisper.whisper));
+    QVERIFY(!result);
+    QCOMPARE(lines, QStringList({"first transcriber at 0:00:01.000000: device gone",
+                                 "transcribe piece at 0:00:01.000000: out of memory"}));
+
+    // No model, no first transcriber: nothing is cut at all.
+    MinuteTranscriber::setFirstTranscriber(nullptr);
+    WhisperFixture noModel;
+    QVERIFY(!awaitTask(MinuteTranscriber::transcribePiece(_recording, milliseconds(0), milliseconds(2000), noModel.whisper)));
+    QVERIFY(noModel.script->calls.isEmpty());
+
+    // A recording ffmpeg cannot read.
+    first.answer = [] { return MaybeWords(Words{words(0, 1, "never")}); };
+    first.install();
+    first.lengths.clear();
+    QVERIFY(MediaFixtures::bytes(_dir.path() + "/broken.m4a", "not sound"));
+    QVERIFY(!awaitTask(MinuteTranscriber::transcribePiece(_dir.path() + "/broken.m4a", milliseconds(0),
+                                                          milliseconds(2000), whisper.whisper)));
+    QVERIFY(first.lengths.isEmpty());
+  }
+
+  void withoutFfmpegNothingIsLeft() {
+    QStringList lines;
+    setDebugLogSink([&lines](const QString& line) { lines << line; });
+    WhisperFixture whisper;
+    QVERIFY(whisper.installModelFile());
+    NoFfmpegOnPath noFfmpeg;
+    QVERIFY(!awaitTask(MinuteTranscriber::transcribePiece(_recording, milliseconds(0), milliseconds(2000), whisper.whisper)));
+    QVERIFY(lines.isEmpty());  // the FFmpeg problem is known before anything runs
+
+    FirstTranscriberDouble first;
+    first.install();
+    QVERIFY(!awaitTask(MinuteTranscriber::transcribePiece(_recording, milliseconds(0), milliseconds(2000), whisper.whisper)));
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().startsWith("transcribe piece at 0:00:00.000000: ffmpeg"), qPrintable(lines.first()));
+    QVERIFY(first.lengths.isEmpty());
+  }
+
+  void oddRecordingNamesAreCut() {
+    const QString odd = _dir.path() + "/it's a \"quoted\" $(touch pwned) ü 🎤.m4a";
+    QVERIFY(QFile::copy(_recording, odd));
+    FirstTranscriberDouble first;
+    first.answer = [] { return MaybeWords(Words{words(0, 500, "odd")}); };
+    first.install();
+    WhisperFixture whisper;
+    const MaybeWords result =
+        awaitTask(MinuteTranscriber::transcribePiece(odd, milliseconds(500), milliseconds(3000), whisper.whisper));
+    QCOMPARE(result, MaybeWords(Words{words(500, 1000, "odd")}));
+    QVERIFY(qAbs(first.pieces.first().seconds - 3.0) < 0.01);
+    QVERIFY(!QFile::exists("pwned") && !QFile::exists(_dir.path() + "/pwned"));
   }
 };
 

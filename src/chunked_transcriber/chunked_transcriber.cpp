@@ -1,0 +1,125 @@
+#include "chunked_transcriber/chunked_transcriber.h"
+
+#include "base/state_error.h"
+#include "chunked_transcriber/transcript_journal.h"
+#include "device_transcriber/device_transcriber.h"
+#include "transcriber/minute_transcriber.h"
+#include "transcriber/transcription_settings.h"
+#include "transcriber/whisper_transcriber.h"
+
+#include <qcoro/qcorofuture.h>
+
+#include <cmath>
+
+using namespace std::chrono_literals;
+using std::chrono::milliseconds;
+
+namespace {
+// A last piece shorter than this is too short to recognise well on its own.
+constexpr milliseconds kShortestTail = 5s;
+}  // namespace
+
+ChunkedTranscriber::ChunkedTranscriber(milliseconds pieceLength, WhisperTranscriber* whisper,
+                                       std::optional<QString> supportFolder)
+    : _pieceLength(pieceLength), _whisperOverride(whisper), _supportFolder(std::move(supportFolder)) {}
+
+const ChunkedTranscriber& ChunkedTranscriber::constant() {
+  static const ChunkedTranscriber transcriber(30s);
+  return transcriber;
+}
+
+WhisperTranscriber& ChunkedTranscriber::_whisper() const {
+  return _whisperOverride ? *_whisperOverride : WhisperTranscriber::instance();
+}
+
+QList<ChunkedTranscriber::Piece> ChunkedTranscriber::piecesOf(milliseconds total, milliseconds pieceLength) {
+  QList<Piece> pieces;
+  if (total <= 0ms || pieceLength <= 0ms) return pieces;
+  qint64 count = (total.count() + pieceLength.count() - 1) / pieceLength.count();
+  if (count > 1 && total - (count - 1) * pieceLength < kShortestTail) --count;
+  for (qint64 i = 0; i < count; ++i) {
+    const milliseconds start = i * pieceLength;
+    pieces.append({start, i + 1 < count ? pieceLength : total - start});
+  }
+  return pieces;
+}
+
+int ChunkedTranscriber::percentDone(qsizetype done, qsizetype count) {
+  return static_cast<int>((done * 200 + count) / (2 * count));
+}
+
+QCoro::Task<std::optional<milliseconds>> ChunkedTranscriber::_lengthOf(QString path) const {
+  const std::optional<double> seconds = co_await MinuteTranscriber::secondsOf(path);
+  if (!seconds) co_return std::nullopt;
+  // Whole microseconds first, so 62.02 s is not taken for a hair over 62 020 ms.
+  const qint64 micros = std::llround(*seconds * 1e6);
+  co_return milliseconds((micros + 999) / 1000);
+}
+
+QCoro::Task<std::optional<QString>> ChunkedTranscriber::problem() const { return _whisper().problem(); }
+
+QCoro::Task<QString> ChunkedTranscriber::transcribe(QString path, bool fresh, PercentCallback onProgress) const {
+  const std::optional<QString> reason = co_await problem();
+  if (reason) throw StateError(*reason);
+  const std::optional<milliseconds> length = co_await _lengthOf(path);
+  // Without a length there are no pieces: the recogniser takes the whole file.
+  if (!length) co_return co_await _whisper().transcribe(path, onProgress);
+  const QList<TimedWords> words = co_await transcribeTimed(path, fresh, onProgress);
+  co_return WhisperTranscriber::tidy(MinuteTranscriber::textOf(words));
+}
+
+QCoro::Task<QList<TimedWords>> ChunkedTranscriber::transcribeTimed(QString path, bool fresh,
+                                                                   PercentCallback onProgress) const {
+  const std::optional<QString> reason = co_await problem();
+  if (reason) throw StateError(*reason);
+  const std::optional<milliseconds> length = co_await _lengthOf(path);
+  if (!length) co_return co_await _whisper().transcribeTimed(path, onProgress);
+  std::optional<QList<TimedWords>> words = co_await transcribeRange(path, *length, fresh, onProgress);
+  if (!words) throw StateError(kStoppedText);
+  co_return std::move(*words);
+}
+
+QCoro::Task<std::optional<QList<TimedWords>>> ChunkedTranscriber::transcribeRange(QString path, milliseconds upTo,
+                                                                                 bool fresh,
+                                                                                 PercentCallback onProgress) const {
+  if (!MinuteTranscriber::firstTranscriber()) MinuteTranscriber::setFirstTranscriber(&ChunkedTranscriber::_deviceFirst);
+  milliseconds end = upTo;
+  const std::optional<milliseconds> measured = co_await _lengthOf(path);
+  if (measured && *measured < upTo) end = *measured;
+  if (end <= 0ms) co_return QList<TimedWords>();
+
+  // Without a journal the work goes on; it is only not kept.
+  std::optional<TranscriptJournal> journal =
+      _supportFolder ? TranscriptJournal::open(path, *_supportFolder) : TranscriptJournal::open(path);
+  if (fresh && journal) journal->clear();
+
+  const QList<Piece> pieces = piecesOf(end, _pieceLength);
+  QList<TimedWords> result;
+  qsizetype done = 0;
+  for (const Piece& piece : pieces) {
+    std::optional<QList<TimedWords>> taken;
+    if (journal) {
+      if (const QList<TimedWords>* stored = journal->find(piece.start, piece.length)) taken = *stored;
+    }
+    if (!taken) {
+      taken = co_await MinuteTranscriber::transcribePiece(path, piece.start, piece.length, _whisper());
+      if (!taken) {
+        // With an unmeasured length the end is only a guess: pieces past the real end fail.
+        if (!measured && done > 0) break;
+        co_return std::nullopt;
+      }
+      if (journal) journal->put(piece.start, piece.length, *taken);
+    }
+    result.append(*taken);
+    ++done;
+    if (onProgress) onProgress(percentDone(done, pieces.size()));
+  }
+  co_return result;
+}
+
+QCoro::Task<std::optional<QList<TimedWords>>> ChunkedTranscriber::_deviceFirst(QString piecePath, milliseconds length) {
+  TranscriptionSettings& settings = TranscriptionSettings::instance();
+  co_await settings.load();
+  if (!settings.preferDevice()) co_return std::nullopt;
+  co_return co_await DeviceTranscriber::piece(std::move(piecePath), length);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "media/timed_words.h"
+#include "transcriber/transcription_engine.h"
+
+#include <QList>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <optional>
+
+class WhisperTranscriber;
+
+// Writes a whole recording down piece by piece, so memory and the wait for the first
+// progress are bounded by one piece, and keeps each finished piece in the recording's
+// journal.
+class ChunkedTranscriber {
+public:
+  struct Piece {
+    std::chrono::milliseconds start;
+    std::chrono::milliseconds length;
+    bool operator==(const Piece&) const = default;
+  };
+
+  // Journals under the real support folder unless `supportFolder` is given; Whisper is the
+  // process-wide one unless `whisper` is given.
+  explicit ChunkedTranscriber(std::chrono::milliseconds pieceLength, WhisperTranscriber* whisper = nullptr,
+                              std::optional<QString> supportFolder = std::nullopt);
+
+  // The one the program uses: 30-second pieces.
+  static const ChunkedTranscriber& constant();
+
+  std::chrono::milliseconds pieceLength() const { return _pieceLength; }
+
+  // Why it cannot run now, or none.
+  QCoro::Task<std::optional<QString>> problem() const;
+  // The tidied text of the whole recording. `fresh` starts over, clearing the journal.
+  QCoro::Task<QString> transcribe(QString path, bool fresh, PercentCallback onProgress) const;
+  // Every piece's words in order. Fails with StateError when a piece fails.
+  QCoro::Task<QList<TimedWords>> transcribeTimed(QString path, bool fresh, PercentCallback onProgress) const;
+  // The words up to `upTo`, or none when a piece failed.
+  QCoro::Task<std::optional<QList<TimedWords>>> transcribeRange(QString path, std::chrono::milliseconds upTo,
+                                                                bool fresh, PercentCallback onProgress) const;
+
+  // The device's own recogniser, when the settings prefer it; none otherwise.
+  static QCoro::Task<std::optional<QList<TimedWords>>> _deviceFirst(QString piecePath,
+                                                                   std::chrono::milliseconds length);
+
+  // Pieces of `pieceLength` covering `total`; a tail under 5 s joins the piece before it.
+  static QList<Piece> piecesOf(std::chrono::milliseconds total, std::chrono::milliseconds pieceLength);
+  // done × 100 ÷ count, halves rounded away from zero.
+  static int percentDone(qsizetype done, qsizetype count);
+
+  static inline const QString kStoppedText =
+      QStringLiteral("The transcriber stopped. What it wrote down is kept: it goes on from there next time.");
+
+private:
+  WhisperTranscriber& _whisper() const;
+  QCoro::Task<std::optional<std::chrono::milliseconds>> _lengthOf(QString path) const;
+
+  std::chrono::milliseconds _pieceLength;
+  WhisperTranscriber* _whisperOverride;
+  std::optional<QString> _supportFolder;
+};
