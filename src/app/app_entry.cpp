@@ -2,6 +2,8 @@
 
 #include "app/kelvo_suite_sound_recorder_app.h"
 #include "base/detached.h"
+#include "transcriber/transcription_settings.h"
+#include "transcriber/whisper_transcriber.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/style/app_scroll_behavior.h"
 #include "ui/theme/style/kelvo_style.h"
@@ -20,7 +22,10 @@ QWidget* startApplication(const QList<QByteArray>& arguments) {
     KelvoToolTips::install(*application);
     AppScrollBehavior::install(*application);
   }
-  // The first screen shows at once; the stored text size takes effect when it is read.
+  // The first screen shows at once; the stored text size takes effect when it is read, the
+  // transcriber when its settings are read and its model is in place.
   startDetached(TextSize::load(), QStringLiteral("text size"));
+  TranscriptionSettings::instance().load();
+  startDetached(KelvoTranscriber::ensureModel(), QStringLiteral("whisper auto-download"));
   return new KelvoSuiteSoundRecorderApp();
 }

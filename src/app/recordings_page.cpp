@@ -5,6 +5,7 @@
 #include "app/settings_screen.h"
 #include "base/detached.h"
 #include "chunked_transcriber/recording_transcripts.h"
+#include "transcriber/transcription_settings.h"
 #include "platform/standard_folders.h"
 #include "sound_recorder/recording_place.h"
 #include "ui/app_bar/icon_button.h"
@@ -27,6 +28,8 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <qcoro/qcorofuture.h>
 
 namespace {
 QString folderOrDefault(QString folder) {
@@ -136,7 +139,10 @@ QCoro::Task<void> RecordingsPage::_delete(QString file) {
 
 QString RecordingsPage::_nameOf(const QString& file) { return RecordingPlace::displayNameOf(file); }
 
-QCoro::Task<void> RecordingsPage::_read() { return _list->read(); }
+QCoro::Task<void> RecordingsPage::_read() {
+  co_await _list->read();
+  co_await TranscriptionSettings::instance().load();
+}
 
 QCoro::Task<void> RecordingsPage::_refresh() {
   QPointer<RecordingsPage> self(this);
