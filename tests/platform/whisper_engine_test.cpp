@@ -4,6 +4,7 @@
 #include "support/await_task.h"
 #include "support/whisper_fixtures.h"
 
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -17,6 +18,7 @@ private:
   QTemporaryDir _folder;
   QString _model;
   QString _speech;  // 45 s of AAC: speech, then silence; two of whisper's 30 s windows
+  QString _phrase;  // 5 s of it, where the length does not matter
   QStringList _log;
   // No temperature fallback: a garbage model would otherwise retry every window.
   const WhisperDecoding _fast{0.0f};
@@ -33,6 +35,8 @@ private slots:
     QVERIFY(WhisperFixtures::tinyModel(_model));
     _speech = _folder.filePath(QStringLiteral("meeting.m4a"));
     QVERIFY(WhisperFixtures::speech(_speech, 45));
+    _phrase = _folder.filePath(QStringLiteral("phrase.m4a"));
+    QVERIFY(WhisperFixtures::speech(_phrase, 5));
     setDebugLogSink([this](const QString& line) { _log.append(line); });
   }
   void cleanupTestCase() { setDebugLogSink(nullptr); }
@@ -72,15 +76,29 @@ private slots:
     QCOMPARE(plain->text, timed->text);
   }
 
-  // whisper_full must never run twice at once on one context.
-  void requestsMadeTogetherRunOneAfterTheOther() {
+  // Requests take turns from conversion to answer: two requests for one recording must not
+  // have two ffmpeg runs writing its one copy, nor two whisper runs on one context.
+  void requestsMadeTogetherTakeTurns() {
+    // Stands in for ffmpeg on the PATH: the real one, with its start and end written down.
+    const QTemporaryDir bin;
+    const QString log = bin.filePath(QStringLiteral("runs.log"));
+    const QString script = QStringLiteral("#!/bin/sh\necho start >> '%1'\n'%2' \"$@\"\ncode=$?\necho end >> '%1'\nexit $code\n")
+                               .arg(log, QStandardPaths::findExecutable(QStringLiteral("ffmpeg")));
+    QVERIFY(MediaFixtures::bytes(bin.filePath(QStringLiteral("ffmpeg")), script.toUtf8()));
+    QVERIFY(QFile::setPermissions(bin.filePath(QStringLiteral("ffmpeg")), QFile::ReadOwner | QFile::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit() + ":" + path);
     WhisperEngine engine(_fast);
     QCoro::Task<std::optional<WhisperAnswer>> first = engine.recognise(request(_speech));
     QCoro::Task<std::optional<WhisperAnswer>> second = engine.recognise(request(_speech));
     const std::optional<WhisperAnswer> a = awaitTask(std::move(first));
     const std::optional<WhisperAnswer> b = awaitTask(std::move(second));
-    QVERIFY(a && b);
+    qputenv("PATH", path);
+    QVERIFY2(a && b, qPrintable(_log.join('\n')));
     QCOMPARE(a->text, b->text);
+    QFile runs(log);
+    QVERIFY(runs.open(QIODevice::ReadOnly));
+    QCOMPARE(runs.readAll(), QByteArray("start\nend\nstart\nend\n"));
   }
 
   void oddFileNamesAreJustNames_data() {
@@ -93,7 +111,7 @@ private slots:
     QFETCH(QString, name);
     const QString path = _folder.filePath(QStringLiteral("odd/") + name);
     QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-    QVERIFY(QFile::copy(_speech, path));
+    QVERIFY(QFile::copy(_phrase, path));
     WhisperEngine engine(_fast);
     QVERIFY2(awaitTask(engine.recognise(request(path))), qPrintable(_log.join('\n')));
     QVERIFY(QFile::exists(path + ".wav"));
@@ -118,15 +136,15 @@ private slots:
     QVERIFY(MediaFixtures::bytes(empty, {}));
     const QString notAModel = _folder.filePath(QStringLiteral("models/ggml-broken.bin"));
     QVERIFY(MediaFixtures::bytes(notAModel, QByteArray(100000, '\x07')));
-    QTest::addRow("no model file") << _speech << _folder.filePath(QStringLiteral("models/ggml-none.bin"))
+    QTest::addRow("no model file") << _phrase << _folder.filePath(QStringLiteral("models/ggml-none.bin"))
                                    << "no model file";
-    QTest::addRow("a model file that is not one") << _speech << notAModel << "could not be loaded";
+    QTest::addRow("a model file that is not one") << _phrase << notAModel << "could not be loaded";
     QTest::addRow("damaged recording") << damaged << _model << "ffmpeg could not convert";
     QTest::addRow("not sound") << text << _model << "ffmpeg could not convert";
     QTest::addRow("empty file") << empty << _model << "ffmpeg could not convert";
     QTest::addRow("no such recording") << _folder.filePath(QStringLiteral("gone.m4a")) << _model
                                        << "ffmpeg could not convert";
-    QTest::addRow("a language whisper does not know") << _speech << _model << "knows no language";
+    QTest::addRow("a language whisper does not know") << _phrase << _model << "knows no language";
   }
   void failuresAnswerNothingAndLogOneLine() {
     QFETCH(QString, audio);
@@ -146,7 +164,7 @@ private slots:
     const QString model = _folder.filePath(QStringLiteral("models/ggml-changing.bin"));
     QVERIFY(WhisperFixtures::tinyModel(model));
     WhisperEngine engine(_fast);
-    WhisperRequest asked = request(_speech);
+    WhisperRequest asked = request(_phrase);
     asked.modelPath = model;
     QVERIFY(awaitTask(engine.recognise(asked)));
     QVERIFY(MediaFixtures::bytes(model, QByteArray(1000, '\x07')));
@@ -157,7 +175,7 @@ private slots:
   // Without ffmpeg the recording itself is read, so it must be whisper's own WAV form.
   void withoutFfmpegOnlyA16kMonoWavIsRead() {
     const QString wav = _folder.filePath(QStringLiteral("direct.wav"));
-    QVERIFY(WhisperFixtures::whisperWav(_speech, wav));
+    QVERIFY(WhisperFixtures::whisperWav(_phrase, wav));
     const QString cdQuality = _folder.filePath(QStringLiteral("cdQuality.wav"));
     QVERIFY(MediaFixtures::tone(cdQuality, 2));
     const QByteArray path = qgetenv("PATH");
@@ -166,7 +184,7 @@ private slots:
     WhisperEngine engine(_fast);
     const std::optional<WhisperAnswer> direct = awaitTask(engine.recognise(request(wav)));
     const std::optional<WhisperAnswer> refused = awaitTask(engine.recognise(request(cdQuality)));
-    const std::optional<WhisperAnswer> compressed = awaitTask(engine.recognise(request(_speech)));
+    const std::optional<WhisperAnswer> compressed = awaitTask(engine.recognise(request(_phrase)));
     qputenv("PATH", path);
     QVERIFY2(direct, qPrintable(_log.join('\n')));
     QVERIFY(!QFile::exists(wav + ".wav"));
@@ -183,7 +201,7 @@ private slots:
                                   silent));
     WhisperEngine engine(_fast);
     // A run first, so a spectrogram of real speech is there to be wrongly reused.
-    QVERIFY(awaitTask(engine.recognise(request(_speech))));
+    QVERIFY(awaitTask(engine.recognise(request(_phrase))));
     const std::optional<WhisperAnswer> answer = awaitTask(engine.recognise(request(silent)));
     QVERIFY2(answer, qPrintable(_log.join('\n')));
     QVERIFY(answer->text.isEmpty());
@@ -199,7 +217,8 @@ private slots:
     auto engine = std::make_unique<WhisperEngine>();  // with the slow fallback
     QList<int> progress;
     QCoro::Task<std::optional<WhisperAnswer>> running = engine->recognise(request(minutes, &progress));
-    while (progress.isEmpty()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    while (progress.isEmpty() && !running.isReady()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QVERIFY2(!progress.isEmpty(), qPrintable(_log.join('\n')));
     engine.reset();
     QVERIFY(!awaitTask(std::move(running)));
     QCOMPARE(_log.size(), 1);

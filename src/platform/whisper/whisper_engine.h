@@ -15,7 +15,7 @@
 struct WhisperDecoding {
   float temperatureIncrement = 0.2f;
   // ggml's threads wait for each other by spinning: with more threads than free cores a
-  // run slows down a hundredfold, so one core is left for the rest of the program.
+  // run takes thirty times as long, so one core is left for the rest of the machine.
   int threads = defaultThreads();
 
   static int defaultThreads();
