@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
   const double warm = secondsOf(timer) / kRounds;
   std::printf("recording %.0f s, %d segments, warm request %.3f s (%.3f s per 30 s window)\n", length, segments, warm,
               warm * 30 / length);
-  std::printf("model_write_ms=%.0f first_request_s=%.3f x_realtime=%.1f threads=%d\n", writeMs, first,
-              length / warm, decoding.threads);
+  std::printf("model_write_ms=%.0f first_request_s=%.3f x_realtime=%.1f threads=%d\n", writeMs, first, length / warm,
+              decoding.threads);
   return 0;
 }

@@ -32,8 +32,8 @@ WhisperEngine& _WhisperGgmlEngine::engine() {
 
 WhisperRequest _WhisperGgmlEngine::requestFor(QString audioPath, const QString& language, const QString& modelName,
                                               PercentCallback onProgress, bool withSegments) const {
-  return WhisperRequest{std::move(audioPath), _lang(language, modelName), modelPath(modelName),
-                        std::move(onProgress), withSegments};
+  return WhisperRequest{std::move(audioPath), _lang(language, modelName), modelPath(modelName), std::move(onProgress),
+                        withSegments};
 }
 
 QCoro::Task<WhisperAnswer> _WhisperGgmlEngine::answer(WhisperRequest request) {

@@ -82,8 +82,9 @@ private slots:
     // Stands in for ffmpeg on the PATH: the real one, with its start and end written down.
     const QTemporaryDir bin;
     const QString log = bin.filePath(QStringLiteral("runs.log"));
-    const QString script = QStringLiteral("#!/bin/sh\necho start >> '%1'\n'%2' \"$@\"\ncode=$?\necho end >> '%1'\nexit $code\n")
-                               .arg(log, QStandardPaths::findExecutable(QStringLiteral("ffmpeg")));
+    const QString script =
+        QStringLiteral("#!/bin/sh\necho start >> '%1'\n'%2' \"$@\"\ncode=$?\necho end >> '%1'\nexit $code\n")
+            .arg(log, QStandardPaths::findExecutable(QStringLiteral("ffmpeg")));
     QVERIFY(MediaFixtures::bytes(bin.filePath(QStringLiteral("ffmpeg")), script.toUtf8()));
     QVERIFY(QFile::setPermissions(bin.filePath(QStringLiteral("ffmpeg")), QFile::ReadOwner | QFile::ExeOwner));
     const QByteArray path = qgetenv("PATH");
@@ -211,9 +212,8 @@ private slots:
   // Closing the program closes the engine: a run in flight stops between two steps.
   void closingTheEngineStopsARunInFlight() {
     const QString minutes = _folder.filePath(QStringLiteral("long.wav"));
-    QVERIFY(MediaFixtures::ffmpeg({"-f", "lavfi", "-i", "anoisesrc=r=16000:a=0.3", "-t", "120", "-ac", "1",
-                                   "-c:a", "pcm_s16le"},
-                                  minutes));
+    QVERIFY(MediaFixtures::ffmpeg(
+        {"-f", "lavfi", "-i", "anoisesrc=r=16000:a=0.3", "-t", "120", "-ac", "1", "-c:a", "pcm_s16le"}, minutes));
     auto engine = std::make_unique<WhisperEngine>();  // with the slow fallback
     QList<int> progress;
     QCoro::Task<std::optional<WhisperAnswer>> running = engine->recognise(request(minutes, &progress));

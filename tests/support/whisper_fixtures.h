@@ -20,20 +20,19 @@ inline bool speech(const QString& output, double seconds) {
                                "down one piece after another, and every piece keeps its time. The river ran high "
                                "after the rain, so the boats stayed in the harbour until noon.")});
   if (!espeak.waitForFinished(60000) || espeak.exitCode() != 0) return false;
-  const bool made = MediaFixtures::ffmpeg(
-      {QStringLiteral("-i"), spoken, QStringLiteral("-af"), QStringLiteral("apad"), QStringLiteral("-t"),
-       QString::number(seconds)},
-      output);
+  const bool made = MediaFixtures::ffmpeg({QStringLiteral("-i"), spoken, QStringLiteral("-af"), QStringLiteral("apad"),
+                                           QStringLiteral("-t"), QString::number(seconds)},
+                                          output);
   QFile::remove(spoken);
   return made;
 }
 
 // 16 kHz mono 16-bit WAV, the one form the recogniser reads without ffmpeg.
 inline bool whisperWav(const QString& input, const QString& output) {
-  return MediaFixtures::ffmpeg({QStringLiteral("-i"), input, QStringLiteral("-ar"), QStringLiteral("16000"),
-                                QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-c:a"),
-                                QStringLiteral("pcm_s16le")},
-                               output);
+  return MediaFixtures::ffmpeg(
+      {QStringLiteral("-i"), input, QStringLiteral("-ar"), QStringLiteral("16000"), QStringLiteral("-ac"),
+       QStringLiteral("1"), QStringLiteral("-c:a"), QStringLiteral("pcm_s16le")},
+      output);
 }
 
 inline bool tinyModel(const QString& path) {

@@ -39,12 +39,24 @@ private slots:
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("model");
     QTest::addColumn<QString>("asked");
-    QTest::addRow("detect with a multilingual model") << "auto" << "base" << "auto";
-    QTest::addRow("a chosen language") << "de" << "base" << "de";
-    QTest::addRow("nothing chosen") << "" << "base" << "";
-    QTest::addRow("English-only model, detect") << "auto" << "base.en" << "en";
-    QTest::addRow("English-only model, another language") << "fr" << "tiny.en" << "en";
-    QTest::addRow("a name that only contains en") << "auto" << "english" << "auto";
+    QTest::addRow("detect with a multilingual model") << "auto"
+                                                      << "base"
+                                                      << "auto";
+    QTest::addRow("a chosen language") << "de"
+                                       << "base"
+                                       << "de";
+    QTest::addRow("nothing chosen") << ""
+                                    << "base"
+                                    << "";
+    QTest::addRow("English-only model, detect") << "auto"
+                                                << "base.en"
+                                                << "en";
+    QTest::addRow("English-only model, another language") << "fr"
+                                                          << "tiny.en"
+                                                          << "en";
+    QTest::addRow("a name that only contains en") << "auto"
+                                                  << "english"
+                                                  << "auto";
   }
   void language() {
     QFETCH(QString, language);
@@ -61,15 +73,15 @@ private slots:
     QList<TimedWords> expected;
     for (const WhisperSegment& segment : raw->segments) {
       if (segment.text.trimmed().isEmpty()) continue;
-      expected.append(TimedWords(microseconds(segment.start * 10000), microseconds(segment.end * 10000),
-                                 segment.text.trimmed()));
+      expected.append(
+          TimedWords(microseconds(segment.start * 10000), microseconds(segment.end * 10000), segment.text.trimmed()));
     }
 
     QVERIFY(!expected.isEmpty());
     _WhisperGgmlEngine engine(_models, _fast);
     QList<int> progress;
-    const QList<TimedWords> words =
-        awaitTask(engine.transcribeTimed(_speech, "auto", "base", [&progress](int percent) { progress.append(percent); }));
+    const QList<TimedWords> words = awaitTask(
+        engine.transcribeTimed(_speech, "auto", "base", [&progress](int percent) { progress.append(percent); }));
     QCOMPARE(words, expected);
     for (const TimedWords& piece : words) {
       QVERIFY(!piece.text().isEmpty() && piece.text() == piece.text().trimmed());

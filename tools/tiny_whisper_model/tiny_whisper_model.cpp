@@ -184,10 +184,13 @@ void addMlp(std::vector<Tensor>& tensors, const std::string& prefix) {
 // Every tensor whisper.cpp's loader asks for, with its name, type and shape.
 std::vector<Tensor> tensors() {
   std::vector<Tensor> all;
-  all.push_back({"encoder.positional_embedding", TensorType::F32, {kState, kAudioContext}, Fill::Random, kAudioPositionSpread});
-  all.push_back({"encoder.conv1.weight", TensorType::F16, {3, kMels, kState}, Fill::Random, 1.0 / std::sqrt(3.0 * kMels)});
+  all.push_back(
+      {"encoder.positional_embedding", TensorType::F32, {kState, kAudioContext}, Fill::Random, kAudioPositionSpread});
+  all.push_back(
+      {"encoder.conv1.weight", TensorType::F16, {3, kMels, kState}, Fill::Random, 1.0 / std::sqrt(3.0 * kMels)});
   all.push_back({"encoder.conv1.bias", TensorType::F32, {1, kState}, Fill::Zeros});
-  all.push_back({"encoder.conv2.weight", TensorType::F16, {3, kState, kState}, Fill::Random, 1.0 / std::sqrt(3.0 * kState)});
+  all.push_back(
+      {"encoder.conv2.weight", TensorType::F16, {3, kState, kState}, Fill::Random, 1.0 / std::sqrt(3.0 * kState)});
   all.push_back({"encoder.conv2.bias", TensorType::F32, {1, kState}, Fill::Zeros});
   all.push_back(gain("encoder.ln_post.weight", kState));
   all.push_back(bias("encoder.ln_post.bias", kState));
@@ -196,7 +199,8 @@ std::vector<Tensor> tensors() {
     addAttention(all, prefix, "attn", "attn_ln");
     addMlp(all, prefix);
   }
-  all.push_back({"decoder.positional_embedding", TensorType::F32, {kState, kTextContext}, Fill::Random, kTextPositionSpread});
+  all.push_back(
+      {"decoder.positional_embedding", TensorType::F32, {kState, kTextContext}, Fill::Random, kTextPositionSpread});
   all.push_back({"decoder.token_embedding.weight", TensorType::F16, {kState, kVocab}, Fill::Random, kTokenSpread});
   all.push_back(gain("decoder.ln.weight", kState));
   all.push_back(bias("decoder.ln.bias", kState));
@@ -211,8 +215,8 @@ std::vector<Tensor> tensors() {
 
 void writeHeader(ModelBytes& out) {
   out.uint32(kMagic);
-  for (int value : {kVocab, kAudioContext, kState, kHeads, kLayers, kTextContext, kState, kHeads, kLayers, kMels,
-                    kFtypeF16}) {
+  for (int value :
+       {kVocab, kAudioContext, kState, kHeads, kLayers, kTextContext, kState, kHeads, kLayers, kMels, kFtypeF16}) {
     out.int32(value);
   }
   out.int32(kMels);

@@ -49,9 +49,15 @@ struct Outcome {
 // cannot be started. Throws when ffmpeg runs and fails.
 QCoro::Task<QString> whisperInput(QString audioPath) {
   const QString converted = audioPath + QStringLiteral(".wav");
-  const QStringList arguments{QStringLiteral("-y"),   QStringLiteral("-i"),  audioPath,
-                              QStringLiteral("-ar"),  QStringLiteral("16000"), QStringLiteral("-ac"),
-                              QStringLiteral("1"),    QStringLiteral("-c:a"), QStringLiteral("pcm_s16le"),
+  const QStringList arguments{QStringLiteral("-y"),
+                              QStringLiteral("-i"),
+                              audioPath,
+                              QStringLiteral("-ar"),
+                              QStringLiteral("16000"),
+                              QStringLiteral("-ac"),
+                              QStringLiteral("1"),
+                              QStringLiteral("-c:a"),
+                              QStringLiteral("pcm_s16le"),
                               converted};
   ChildResult result;
   try {
@@ -62,20 +68,17 @@ QCoro::Task<QString> whisperInput(QString audioPath) {
   if (!result.succeeded()) {
     const QStringList lines = QString::fromUtf8(result.errors).trimmed().split(QLatin1Char('\n'));
     throw std::runtime_error(
-        (QStringLiteral("ffmpeg could not convert ") + audioPath + QStringLiteral(": ") + lines.last())
-            .toStdString());
+        (QStringLiteral("ffmpeg could not convert ") + audioPath + QStringLiteral(": ") + lines.last()).toStdString());
   }
   co_return converted;
 }
 
 }  // namespace
 
-int WhisperDecoding::defaultThreads() {
-  return std::clamp(QThread::idealThreadCount() - 1, 1, 4);
-}
+int WhisperDecoding::defaultThreads() { return std::clamp(QThread::idealThreadCount() - 1, 1, 4); }
 
 // Lives as long as the engine. The pool's single thread is the only one that touches the
-// recogniser; progress crosses back to the engine's thread through `home`.
+// recogniser; progress crosses back to the engine's thread through `_home`.
 class WhisperEngine::Worker {
 public:
   explicit Worker(WhisperDecoding decoding) : _recogniser(decoding) { _pool.setMaxThreadCount(1); }
@@ -89,7 +92,8 @@ public:
                                       modelPath = request.modelPath, withSegments = request.withSegments,
                                       progress = std::move(progress)] {
       const std::function<void(int)> onProgress = [this, progress](int percent) {
-        QMetaObject::invokeMethod(&_home, [progress, percent] { progress->report(percent); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &_home, [progress, percent] { progress->report(percent); }, Qt::QueuedConnection);
       };
       Outcome outcome;
       try {

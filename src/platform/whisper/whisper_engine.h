@@ -30,14 +30,14 @@ struct WhisperSegment {
 };
 
 struct WhisperAnswer {
-  QString text;                     // the segments' texts joined as they come
-  QList<WhisperSegment> segments;   // only when asked for
+  QString text;                    // the segments' texts joined as they come
+  QList<WhisperSegment> segments;  // only when asked for
 };
 
 struct WhisperRequest {
   QString audioPath;
-  QString language;   // a whisper language code; "auto" or empty lets whisper detect it
-  QString modelPath;  // a ggml model file
+  QString language;                             // a whisper language code; "auto" or empty lets whisper detect it
+  QString modelPath;                            // a ggml model file
   std::function<void(int percent)> onProgress;  // whole percents, rising, on this thread; may be empty
   bool withSegments = false;
 };

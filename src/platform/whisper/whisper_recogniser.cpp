@@ -101,8 +101,7 @@ WhisperAnswer WhisperRecogniser::answerOf(whisper_context* context, bool withSeg
     const QString text = QString::fromUtf8(whisper_full_get_segment_text(context, i));
     answer.text += text;
     if (withSegments) {
-      answer.segments.append(
-          {whisper_full_get_segment_t0(context, i), whisper_full_get_segment_t1(context, i), text});
+      answer.segments.append({whisper_full_get_segment_t0(context, i), whisper_full_get_segment_t1(context, i), text});
     }
   }
   return answer;
