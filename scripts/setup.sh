@@ -12,6 +12,7 @@ run_packages=(
   qt6-multimedia-dev
   libavformat-dev libavcodec-dev libavfilter-dev libswresample-dev libavutil-dev
   ffmpeg
+  curl ca-certificates
   fonts-material-design-icons-iconfont fonts-noto-color-emoji
 )
 test_packages=(
@@ -42,3 +43,6 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${as_root[@]}" apt-get update -qq
   "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# whisper.cpp has no Debian package: its source comes pinned from the npm registry.
+"$(dirname "$0")/fetch_whisper.sh"

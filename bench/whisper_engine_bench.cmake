@@ -1,0 +1,1 @@
+kelvo_add_bench(whisper_engine_bench SOURCES whisper_engine_bench.cpp LIBS kelvo_core tiny_whisper_model)

@@ -1,0 +1,150 @@
+#include "platform/whisper/whisper_engine.h"
+
+#include "base/debug_log.h"
+#include "base/one_shot.h"
+#include "platform/child_process.h"
+#include "platform/whisper/whisper_recogniser.h"
+#include "platform/whisper/whisper_wav.h"
+
+#include <QObject>
+#include <QScopeGuard>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+#include <qcoro/qcorofuture.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+const QString kLogContext = QStringLiteral("whisper");
+
+// Percents reach the caller whole, within 0..100 and never falling; whisper's own can pass
+// 100 or jump back to 0 when a run starts.
+class ProgressRelay {
+public:
+  explicit ProgressRelay(std::function<void(int)> listener) : _listener(std::move(listener)) {}
+
+  void report(int percent) {
+    percent = std::clamp(percent, 0, 100);
+    if (!_listener || percent <= _last) return;
+    _last = percent;
+    _listener(percent);
+  }
+
+private:
+  std::function<void(int)> _listener;
+  int _last = -1;
+};
+
+// What the worker thread hands back: exceptions do not cross QtConcurrent as themselves.
+struct Outcome {
+  std::optional<WhisperAnswer> answer;
+  QString failure;
+};
+
+// The file whisper reads: ffmpeg's 16 kHz mono copy, or the input itself when ffmpeg
+// cannot be started. Throws when ffmpeg runs and fails.
+QCoro::Task<QString> whisperInput(QString audioPath) {
+  const QString converted = audioPath + QStringLiteral(".wav");
+  const QStringList arguments{QStringLiteral("-y"),
+                              QStringLiteral("-i"),
+                              audioPath,
+                              QStringLiteral("-ar"),
+                              QStringLiteral("16000"),
+                              QStringLiteral("-ac"),
+                              QStringLiteral("1"),
+                              QStringLiteral("-c:a"),
+                              QStringLiteral("pcm_s16le"),
+                              converted};
+  ChildResult result;
+  try {
+    result = co_await ChildProcess::run(QStringLiteral("ffmpeg"), arguments);
+  } catch (const ChildProcessError&) {
+    co_return audioPath;
+  }
+  if (!result.succeeded()) {
+    const QStringList lines = QString::fromUtf8(result.errors).trimmed().split(QLatin1Char('\n'));
+    throw std::runtime_error(
+        (QStringLiteral("ffmpeg could not convert ") + audioPath + QStringLiteral(": ") + lines.last()).toStdString());
+  }
+  co_return converted;
+}
+
+}  // namespace
+
+int WhisperDecoding::defaultThreads() { return std::clamp(QThread::idealThreadCount() - 1, 1, 4); }
+
+// Lives as long as the engine. The pool's single thread is the only one that touches the
+// recogniser; progress crosses back to the engine's thread through `_home`.
+class WhisperEngine::Worker {
+public:
+  explicit Worker(WhisperDecoding decoding) : _recogniser(decoding) { _pool.setMaxThreadCount(1); }
+  ~Worker() {
+    _recogniser.stop();
+    _pool.waitForDone();
+  }
+
+  QFuture<Outcome> start(QString input, const WhisperRequest& request, std::shared_ptr<ProgressRelay> progress) {
+    return QtConcurrent::run(&_pool, [this, input = std::move(input), language = request.language,
+                                      modelPath = request.modelPath, withSegments = request.withSegments,
+                                      progress = std::move(progress)] {
+      const std::function<void(int)> onProgress = [this, progress](int percent) {
+        QMetaObject::invokeMethod(
+            &_home, [progress, percent] { progress->report(percent); }, Qt::QueuedConnection);
+      };
+      Outcome outcome;
+      try {
+        outcome.answer = _recogniser.recognise(readWhisperWav(input), language, modelPath, withSegments, onProgress);
+      } catch (const std::exception& error) {
+        outcome.failure = QString::fromUtf8(error.what());
+      }
+      return outcome;
+    });
+  }
+
+private:
+  WhisperRecogniser _recogniser;
+  QObject _home;
+  QThreadPool _pool;
+};
+
+WhisperEngine::WhisperEngine(WhisperDecoding decoding) : _worker(std::make_shared<Worker>(decoding)) {}
+
+WhisperEngine::~WhisperEngine() = default;
+
+QCoro::Task<std::optional<WhisperAnswer>> WhisperEngine::recognise(WhisperRequest request) {
+  // The engine may be gone by the time ffmpeg is done; the worker is then reached no more.
+  const std::weak_ptr<Worker> worker = _worker;
+  const auto progress = std::make_shared<ProgressRelay>(std::move(request.onProgress));
+  // Whole requests take turns, conversion included: two requests for one recording would
+  // otherwise have two ffmpeg runs writing the same copy while whisper reads it.
+  OneShot<void> finished;
+  const QFuture<void> turn = std::exchange(_lastRequest, finished.future());
+  const auto passTurn = qScopeGuard([finished]() mutable { finished.complete(); });
+  co_await turn;
+  QString failure;
+  try {
+    if (worker.expired()) throw std::runtime_error("the engine was closed");
+    const QString input = co_await whisperInput(request.audioPath);
+    QFuture<Outcome> recognition;
+    {
+      // Not held while waiting: closing the engine must be able to stop the run.
+      const std::shared_ptr<Worker> running = worker.lock();
+      if (!running) throw std::runtime_error("the engine was closed");
+      recognition = running->start(input, request, progress);
+    }
+    Outcome outcome = co_await recognition;
+    if (outcome.answer) {
+      progress->report(100);
+      co_return std::move(outcome.answer);
+    }
+    failure = outcome.failure;
+  } catch (const std::exception& error) {
+    failure = QString::fromUtf8(error.what());
+  }
+  debugLog(kLogContext, failure);
+  co_return std::nullopt;
+}

@@ -1,0 +1,65 @@
+#include "transcriber/whisper_ggml_engine.h"
+
+#include "base/state_error.h"
+#include "platform/standard_folders.h"
+
+#include <chrono>
+
+namespace {
+const QString kUnreadable = QStringLiteral("The transcriber could not read the recording.");
+// whisper counts time in hundredths of a second.
+constexpr std::chrono::microseconds kWhisperUnit{10000};
+}  // namespace
+
+_WhisperGgmlEngine::_WhisperGgmlEngine(WhisperDecoding decoding) : _decoding(decoding) {}
+
+_WhisperGgmlEngine::_WhisperGgmlEngine(QString modelFolder, WhisperDecoding decoding)
+    : _modelFolder(std::move(modelFolder)), _decoding(decoding) {}
+
+QString _WhisperGgmlEngine::modelPath(const QString& modelName) const {
+  const QString folder = _modelFolder ? *_modelFolder : StandardFolders::instance().support();
+  return folder + QStringLiteral("/ggml-") + modelName + QStringLiteral(".bin");
+}
+
+QString _WhisperGgmlEngine::_lang(const QString& language, const QString& modelName) {
+  return modelName.endsWith(QStringLiteral(".en")) ? QStringLiteral("en") : language;
+}
+
+WhisperEngine& _WhisperGgmlEngine::engine() {
+  if (!_engine) _engine = std::make_unique<WhisperEngine>(_decoding);
+  return *_engine;
+}
+
+WhisperRequest _WhisperGgmlEngine::requestFor(QString audioPath, const QString& language, const QString& modelName,
+                                              PercentCallback onProgress, bool withSegments) const {
+  return WhisperRequest{std::move(audioPath), _lang(language, modelName), modelPath(modelName), std::move(onProgress),
+                        withSegments};
+}
+
+QCoro::Task<WhisperAnswer> _WhisperGgmlEngine::answer(WhisperRequest request) {
+  std::optional<WhisperAnswer> answer = co_await engine().recognise(std::move(request));
+  if (!answer) throw StateError(kUnreadable);
+  co_return std::move(*answer);
+}
+
+QCoro::Task<QString> _WhisperGgmlEngine::transcribe(QString audioPath, QString language, QString modelName,
+                                                    PercentCallback onProgress) {
+  const WhisperAnswer whole =
+      co_await answer(requestFor(std::move(audioPath), language, modelName, std::move(onProgress), false));
+  co_return QString(whole.text);
+}
+
+QCoro::Task<QList<TimedWords>> _WhisperGgmlEngine::transcribeTimed(QString audioPath, QString language,
+                                                                   QString modelName, PercentCallback onProgress) {
+  const WhisperAnswer timed =
+      co_await answer(requestFor(std::move(audioPath), language, modelName, std::move(onProgress), true));
+  QList<TimedWords> words;
+  for (const WhisperSegment& segment : timed.segments) {
+    const QString text = segment.text.trimmed();
+    if (text.isEmpty()) continue;
+    words.append(TimedWords(segment.start * kWhisperUnit, segment.end * kWhisperUnit, text));
+  }
+  co_return words;
+}
+
+std::unique_ptr<TranscriptionEngine> createEngine() { return std::make_unique<_WhisperGgmlEngine>(); }

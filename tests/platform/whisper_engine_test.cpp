@@ -1,0 +1,231 @@
+#include "base/debug_log.h"
+#include "platform/whisper/whisper_engine.h"
+#include "platform/whisper/whisper_wav.h"
+#include "support/await_task.h"
+#include "support/whisper_fixtures.h"
+
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+// The engine with real ffmpeg, real whisper.cpp and a tiny random model: the words it
+// writes are made up, so these tests look at structure, never at words.
+class WhisperEngineTest : public QObject {
+  Q_OBJECT
+private:
+  QTemporaryDir _folder;
+  QString _model;
+  QString _speech;  // 45 s of AAC: speech, then silence; two of whisper's 30 s windows
+  QString _phrase;  // 5 s of it, where the length does not matter
+  QStringList _log;
+  // No temperature fallback: a garbage model would otherwise retry every window.
+  const WhisperDecoding _fast{0.0f};
+
+  WhisperRequest request(const QString& audio, QList<int>* progress = nullptr, bool withSegments = true) const {
+    WhisperRequest request{audio, QStringLiteral("auto"), _model, {}, withSegments};
+    if (progress) request.onProgress = [progress](int percent) { progress->append(percent); };
+    return request;
+  }
+
+private slots:
+  void initTestCase() {
+    _model = _folder.filePath(QStringLiteral("models/ggml-tiny.bin"));
+    QVERIFY(WhisperFixtures::tinyModel(_model));
+    _speech = _folder.filePath(QStringLiteral("meeting.m4a"));
+    QVERIFY(WhisperFixtures::speech(_speech, 45));
+    _phrase = _folder.filePath(QStringLiteral("phrase.m4a"));
+    QVERIFY(WhisperFixtures::speech(_phrase, 5));
+    setDebugLogSink([this](const QString& line) { _log.append(line); });
+  }
+  void cleanupTestCase() { setDebugLogSink(nullptr); }
+  void init() { _log.clear(); }
+
+  void recognisesARecordingInWhisperUnits() {
+    WhisperEngine engine(_fast);
+    QList<int> progress;
+    const std::optional<WhisperAnswer> answer = awaitTask(engine.recognise(request(_speech, &progress)));
+    QVERIFY2(answer, qPrintable(_log.join('\n')));
+    QVERIFY(!answer->segments.isEmpty());
+    QString joined;
+    for (const WhisperSegment& segment : answer->segments) {
+      QVERIFY(segment.start >= 0);
+      QVERIFY2(segment.start <= segment.end, qPrintable(QStringLiteral("%1 > %2").arg(segment.start).arg(segment.end)));
+      joined += segment.text;
+    }
+    QCOMPARE(answer->text, joined);
+    // Whole percents that only rise and end at 100 (whisper's own reach 116 on this piece).
+    QVERIFY(!progress.isEmpty());
+    QCOMPARE(progress.last(), 100);
+    for (qsizetype i = 0; i < progress.size(); ++i) {
+      QVERIFY(progress[i] >= 0 && progress[i] <= 100);
+      if (i > 0) QVERIFY(progress[i] > progress[i - 1]);
+    }
+    // The converted copy stays for the caller, in the form whisper reads.
+    QVERIFY(!readWhisperWav(_speech + ".wav").empty());
+    QVERIFY(_log.isEmpty());
+  }
+
+  void theSameRecordingGivesTheSameTextWithOrWithoutSegments() {
+    WhisperEngine engine(_fast);
+    const std::optional<WhisperAnswer> timed = awaitTask(engine.recognise(request(_speech)));
+    const std::optional<WhisperAnswer> plain = awaitTask(engine.recognise(request(_speech, nullptr, false)));
+    QVERIFY(timed && plain);
+    QVERIFY(plain->segments.isEmpty());
+    QCOMPARE(plain->text, timed->text);
+  }
+
+  // Requests take turns from conversion to answer: two requests for one recording must not
+  // have two ffmpeg runs writing its one copy, nor two whisper runs on one context.
+  void requestsMadeTogetherTakeTurns() {
+    // Stands in for ffmpeg on the PATH: the real one, with its start and end written down.
+    const QTemporaryDir bin;
+    const QString log = bin.filePath(QStringLiteral("runs.log"));
+    const QString script =
+        QStringLiteral("#!/bin/sh\necho start >> '%1'\n'%2' \"$@\"\ncode=$?\necho end >> '%1'\nexit $code\n")
+            .arg(log, QStandardPaths::findExecutable(QStringLiteral("ffmpeg")));
+    QVERIFY(MediaFixtures::bytes(bin.filePath(QStringLiteral("ffmpeg")), script.toUtf8()));
+    QVERIFY(QFile::setPermissions(bin.filePath(QStringLiteral("ffmpeg")), QFile::ReadOwner | QFile::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit() + ":" + path);
+    WhisperEngine engine(_fast);
+    QCoro::Task<std::optional<WhisperAnswer>> first = engine.recognise(request(_speech));
+    QCoro::Task<std::optional<WhisperAnswer>> second = engine.recognise(request(_speech));
+    const std::optional<WhisperAnswer> a = awaitTask(std::move(first));
+    const std::optional<WhisperAnswer> b = awaitTask(std::move(second));
+    qputenv("PATH", path);
+    QVERIFY2(a && b, qPrintable(_log.join('\n')));
+    QCOMPARE(a->text, b->text);
+    QFile runs(log);
+    QVERIFY(runs.open(QIODevice::ReadOnly));
+    QCOMPARE(runs.readAll(), QByteArray("start\nend\nstart\nend\n"));
+  }
+
+  void oddFileNamesAreJustNames_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addRow("quotes and spaces") << "it's a \"take\" 1.m4a";
+    QTest::addRow("shell syntax") << "$(touch pwned); `id` | x.m4a";
+    QTest::addRow("non-ASCII letters") << "Ünïcödé — запись 録音.m4a";
+  }
+  void oddFileNamesAreJustNames() {
+    QFETCH(QString, name);
+    const QString path = _folder.filePath(QStringLiteral("odd/") + name);
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QVERIFY(QFile::copy(_phrase, path));
+    WhisperEngine engine(_fast);
+    QVERIFY2(awaitTask(engine.recognise(request(path))), qPrintable(_log.join('\n')));
+    QVERIFY(QFile::exists(path + ".wav"));
+    QVERIFY(!QFile::exists(_folder.filePath(QStringLiteral("odd/pwned"))));
+    QVERIFY(!QFile::exists(QStringLiteral("pwned")));
+  }
+
+  void failuresAnswerNothingAndLogOneLine_data() {
+    QTest::addColumn<QString>("audio");
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("logged");
+    const QString damaged = _folder.filePath(QStringLiteral("damaged.m4a"));
+    QByteArray head;
+    {
+      QFile speech(_speech);
+      if (speech.open(QIODevice::ReadOnly)) head = speech.read(64);
+    }
+    QVERIFY(MediaFixtures::bytes(damaged, head + QByteArray(4000, '\x5a')));
+    const QString text = _folder.filePath(QStringLiteral("notes.txt"));
+    QVERIFY(MediaFixtures::bytes(text, "words, not sound\n"));
+    const QString empty = _folder.filePath(QStringLiteral("empty.m4a"));
+    QVERIFY(MediaFixtures::bytes(empty, {}));
+    const QString notAModel = _folder.filePath(QStringLiteral("models/ggml-broken.bin"));
+    QVERIFY(MediaFixtures::bytes(notAModel, QByteArray(100000, '\x07')));
+    QTest::addRow("no model file") << _phrase << _folder.filePath(QStringLiteral("models/ggml-none.bin"))
+                                   << "no model file";
+    QTest::addRow("a model file that is not one") << _phrase << notAModel << "could not be loaded";
+    QTest::addRow("damaged recording") << damaged << _model << "ffmpeg could not convert";
+    QTest::addRow("not sound") << text << _model << "ffmpeg could not convert";
+    QTest::addRow("empty file") << empty << _model << "ffmpeg could not convert";
+    QTest::addRow("no such recording") << _folder.filePath(QStringLiteral("gone.m4a")) << _model
+                                       << "ffmpeg could not convert";
+    QTest::addRow("a language whisper does not know") << _phrase << _model << "knows no language";
+  }
+  void failuresAnswerNothingAndLogOneLine() {
+    QFETCH(QString, audio);
+    QFETCH(QString, model);
+    QFETCH(QString, logged);
+    WhisperEngine engine(_fast);
+    WhisperRequest asked = request(audio);
+    asked.modelPath = model;
+    if (QString(QTest::currentDataTag()).contains("language")) asked.language = QStringLiteral("xx");
+    QVERIFY(!awaitTask(engine.recognise(asked)));
+    QCOMPARE(_log.size(), 1);
+    QVERIFY2(_log.first().startsWith("whisper: ") && _log.first().contains(logged), qPrintable(_log.first()));
+  }
+
+  // The model is kept loaded, but a changed file is read again.
+  void aChangedModelFileIsLoadedAgain() {
+    const QString model = _folder.filePath(QStringLiteral("models/ggml-changing.bin"));
+    QVERIFY(WhisperFixtures::tinyModel(model));
+    WhisperEngine engine(_fast);
+    WhisperRequest asked = request(_phrase);
+    asked.modelPath = model;
+    QVERIFY(awaitTask(engine.recognise(asked)));
+    QVERIFY(MediaFixtures::bytes(model, QByteArray(1000, '\x07')));
+    QVERIFY(!awaitTask(engine.recognise(asked)));
+    QVERIFY2(_log.join('\n').contains("could not be loaded"), qPrintable(_log.join('\n')));
+  }
+
+  // Without ffmpeg the recording itself is read, so it must be whisper's own WAV form.
+  void withoutFfmpegOnlyA16kMonoWavIsRead() {
+    const QString wav = _folder.filePath(QStringLiteral("direct.wav"));
+    QVERIFY(WhisperFixtures::whisperWav(_phrase, wav));
+    const QString cdQuality = _folder.filePath(QStringLiteral("cdQuality.wav"));
+    QVERIFY(MediaFixtures::tone(cdQuality, 2));
+    const QByteArray path = qgetenv("PATH");
+    const QTemporaryDir nothing;
+    qputenv("PATH", nothing.path().toLocal8Bit());
+    WhisperEngine engine(_fast);
+    const std::optional<WhisperAnswer> direct = awaitTask(engine.recognise(request(wav)));
+    const std::optional<WhisperAnswer> refused = awaitTask(engine.recognise(request(cdQuality)));
+    const std::optional<WhisperAnswer> compressed = awaitTask(engine.recognise(request(_phrase)));
+    qputenv("PATH", path);
+    QVERIFY2(direct, qPrintable(_log.join('\n')));
+    QVERIFY(!QFile::exists(wav + ".wav"));
+    QVERIFY(!refused);
+    QVERIFY(!compressed);
+    QCOMPARE(_log.size(), 2);
+    QVERIFY2(_log[0].contains("not 16 kHz mono"), qPrintable(_log[0]));
+    QVERIFY2(_log[1].contains("not a WAV file"), qPrintable(_log[1]));
+  }
+
+  void aWavWithoutSamplesHasNoWords() {
+    const QString silent = _folder.filePath(QStringLiteral("nothing.wav"));
+    QVERIFY(MediaFixtures::ffmpeg({"-f", "lavfi", "-i", "anullsrc=r=16000:cl=mono", "-t", "0", "-c:a", "pcm_s16le"},
+                                  silent));
+    WhisperEngine engine(_fast);
+    // A run first, so a spectrogram of real speech is there to be wrongly reused.
+    QVERIFY(awaitTask(engine.recognise(request(_phrase))));
+    const std::optional<WhisperAnswer> answer = awaitTask(engine.recognise(request(silent)));
+    QVERIFY2(answer, qPrintable(_log.join('\n')));
+    QVERIFY(answer->text.isEmpty());
+    QVERIFY(answer->segments.isEmpty());
+  }
+
+  // Closing the program closes the engine: a run in flight stops between two steps.
+  void closingTheEngineStopsARunInFlight() {
+    const QString minutes = _folder.filePath(QStringLiteral("long.wav"));
+    QVERIFY(MediaFixtures::ffmpeg(
+        {"-f", "lavfi", "-i", "anoisesrc=r=16000:a=0.3", "-t", "120", "-ac", "1", "-c:a", "pcm_s16le"}, minutes));
+    auto engine = std::make_unique<WhisperEngine>();  // with the slow fallback
+    QList<int> progress;
+    QCoro::Task<std::optional<WhisperAnswer>> running = engine->recognise(request(minutes, &progress));
+    while (progress.isEmpty() && !running.isReady()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QVERIFY2(!progress.isEmpty(), qPrintable(_log.join('\n')));
+    engine.reset();
+    QVERIFY(!awaitTask(std::move(running)));
+    QCOMPARE(_log.size(), 1);
+    QVERIFY2(_log.first().contains("stopped"), qPrintable(_log.first()));
+    QVERIFY(progress.last() < 100);
+  }
+};
+
+QTEST_GUILESS_MAIN(WhisperEngineTest)
+#include "whisper_engine_test.moc"
