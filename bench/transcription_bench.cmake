@@ -1,1 +1,1 @@
-kelvo_add_bench(transcription_bench SOURCES transcription_bench.cpp LIBS kelvo_core)
+kelvo_add_bench(transcription_bench SOURCES transcription_bench.cpp LIBS kelvo_core tiny_whisper_model)

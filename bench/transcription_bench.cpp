@@ -1,24 +1,26 @@
-// What cutting a long recording into pieces costs, and how fast the model is installed.
+// What writing a recording down in 30-second pieces costs over one whisper run on the whole
+// file: the same 5-minute recording of speech, the same tiny random-weight model and the same
+// decoding settings, measured in turns in one process.
 //
-//   transcription_bench [minutes]   (default 60) prints, for a recording of that length:
-//     cut_first_ms / cut_last_ms     one 30 s piece cut at the start and at the end (median of 5)
-//     first_progress_ms / range_ms   a whole chunked run: until the first percent, and in all
-//     peak_rss_mb                    the program's peak memory after the run
-//     install_60mb_ms                copying a 60 MB model out of the assets
-// The recogniser is left out (the first transcriber answers "nothing heard" at once), so the
-// figures are FFmpeg's and the program's own.
+//   transcription_bench [rounds, default 3] [minutes, default 5]
+//
+// Prints the median of each way and, as its last line, chunked_vs_whole=<R> (chunked over
+// whole). Both ways include their ffmpeg work: the whole run converts the file once, the
+// chunked run cuts every piece and measures the recording.
 
 #include "chunked_transcriber/chunked_transcriber.h"
+#include "platform/asset_bundle.h"
+#include "platform/preferences.h"
 #include "support/await_task.h"
-#include "support/media_fixtures.h"
-#include "support/whisper_doubles.h"
-#include "transcriber/minute_transcriber.h"
+#include "support/whisper_fixtures.h"
+#include "transcriber/transcription_settings.h"
+#include "transcriber/whisper_ggml_engine.h"
+#include "transcriber/whisper_transcriber.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
-
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -27,63 +29,65 @@
 using namespace std::chrono;
 
 namespace {
-double medianOf(std::vector<double> values) {
+double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
 }
 
-double cutMilliseconds(const QString& recording, milliseconds start, WhisperTranscriber& whisper) {
-  std::vector<double> runs;
-  for (int i = 0; i < 5; ++i) {
-    QElapsedTimer clock;
-    clock.start();
-    awaitTask(MinuteTranscriber::transcribePiece(recording, start, seconds(30), whisper));
-    runs.push_back(clock.nsecsElapsed() / 1e6);
-  }
-  return medianOf(runs);
+// A few sentences of espeak-ng speech, repeated to the given length, as the recorder's AAC.
+bool makeSpeech(const QString& output, int seconds) {
+  const QString once = output + QStringLiteral(".once.wav");
+  if (!WhisperFixtures::speech(once, 20)) return false;
+  const bool made = MediaFixtures::ffmpeg({"-stream_loop", "-1", "-i", once, "-t", QString::number(seconds), "-ar",
+                                           "44100", "-ac", "1", "-c:a", "aac", "-b:a", "128k"},
+                                          output);
+  QFile::remove(once);
+  return made;
+}
+
+template <typename Run>
+double secondsTaken(Run run) {
+  QElapsedTimer clock;
+  clock.start();
+  run();
+  return clock.nsecsElapsed() / 1e9;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  const int minutes = argc > 1 ? std::max(1, atoi(argv[1])) : 60;
-  WhisperFixture fixture;
-  const QString recording = fixture.dir.path() + "/long.m4a";
-  std::fprintf(stderr, "making %d minutes of AAC...\n", minutes);
-  if (!MediaFixtures::ffmpeg({"-f", "lavfi", "-i", QStringLiteral("sine=frequency=440:duration=%1").arg(minutes * 60),
-                              "-ar", "44100", "-ac", "1", "-c:a", "aac", "-b:a", "128k"},
-                             recording)) {
-    std::fprintf(stderr, "could not make the recording\n");
+  QCoreApplication application(argc, argv);
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+  const int minutes = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+
+  QTemporaryDir folder;
+  const QString support = folder.filePath("support");
+  const QString recording = folder.filePath("lecture.m4a");
+  if (!WhisperFixtures::tinyModel(support + "/ggml-base.bin") || !makeSpeech(recording, minutes * 60)) {
+    std::fprintf(stderr, "could not make the model or the recording\n");
     return 1;
   }
-  // Stands for the device's recogniser: hears nothing, at once.
-  MinuteTranscriber::setFirstTranscriber([](QString, milliseconds) -> QCoro::Task<std::optional<QList<TimedWords>>> {
-    co_return QList<TimedWords>();
-  });
 
-  const double cutFirst = cutMilliseconds(recording, milliseconds(0), fixture.whisper);
-  const double cutLast = cutMilliseconds(recording, milliseconds(minutes * 60'000 - 30'000), fixture.whisper);
+  Preferences preferences(folder.filePath("preferences.json"));
+  TranscriptionSettings settings(preferences);
+  AssetBundle assets(folder.filePath("assets"));
+  WhisperDecoding decoding;
+  decoding.temperatureIncrement = 0;
+  WhisperTranscriber whisper([support, decoding] { return std::make_unique<_WhisperGgmlEngine>(support, decoding); },
+                             settings, assets);
+  const ChunkedTranscriber chunked(30s, &whisper, support);
 
-  ChunkedTranscriber chunked(seconds(30), &fixture.whisper, fixture.dir.path() + "/support");
-  QElapsedTimer clock;
-  clock.start();
-  double firstProgress = -1;
-  awaitTask(chunked.transcribeRange(recording, milliseconds(minutes * 60'000), true, [&](int) {
-    if (firstProgress < 0) firstProgress = clock.nsecsElapsed() / 1e6;
-  }));
-  const double range = clock.nsecsElapsed() / 1e6;
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-
-  QByteArray model(60'000'000, 'm');
-  MediaFixtures::bytes(fixture.assets.pathOf(modelAssetKey(TranscriptionModel::base)), model);
-  model.clear();
-  clock.restart();
-  awaitTask(fixture.whisper.installModel(TranscriptionModel::base));
-  const double install = clock.nsecsElapsed() / 1e6;
-
-  std::printf("cut_first_ms=%.1f cut_last_ms=%.1f first_progress_ms=%.1f range_ms=%.0f peak_rss_mb=%.1f "
-              "install_60mb_ms=%.0f\n",
-              cutFirst, cutLast, firstProgress, range, usage.ru_maxrss / 1024.0, install);
+  // The model is loaded once by either way; load it before anything is timed.
+  awaitTask(whisper.transcribe(recording));
+  std::vector<double> whole, pieces;
+  for (int round = 0; round < rounds; ++round) {
+    whole.push_back(secondsTaken([&] { awaitTask(whisper.transcribe(recording)); }));
+    pieces.push_back(secondsTaken([&] { awaitTask(chunked.transcribe(recording, true, {})); }));
+    std::fprintf(stderr, "round %d: whole %.2f s, chunked %.2f s\n", round + 1, whole.back(), pieces.back());
+  }
+  const double wholeSeconds = median(whole);
+  const double chunkedSeconds = median(pieces);
+  std::printf("recording_minutes=%d rounds=%d whole_s=%.2f chunked_s=%.2f\n", minutes, rounds, wholeSeconds,
+              chunkedSeconds);
+  std::printf("chunked_vs_whole=%.3f\n", chunkedSeconds / wholeSeconds);
   return 0;
 }

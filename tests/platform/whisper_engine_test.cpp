@@ -196,6 +196,17 @@ private slots:
     QVERIFY2(_log[1].contains("not a WAV file"), qPrintable(_log[1]));
   }
 
+  // A piece cut for the recogniser is already in its form: it is read without another ffmpeg run.
+  void aWavInWhispersOwnFormIsReadWithoutACopy() {
+    const QString wav = _folder.filePath(QStringLiteral("piece 'ü' $(x).wav"));
+    QVERIFY(WhisperFixtures::whisperWav(_phrase, wav));
+    WhisperEngine engine(_fast);
+    QVERIFY2(awaitTask(engine.recognise(request(wav))), qPrintable(_log.join('\n')));
+    QVERIFY(!QFile::exists(wav + ".wav"));
+    QVERIFY(isWhisperWav(wav));
+    QVERIFY(!isWhisperWav(_phrase));
+  }
+
   void aWavWithoutSamplesHasNoWords() {
     const QString silent = _folder.filePath(QStringLiteral("nothing.wav"));
     QVERIFY(MediaFixtures::ffmpeg({"-f", "lavfi", "-i", "anullsrc=r=16000:cl=mono", "-t", "0", "-c:a", "pcm_s16le"},

@@ -45,9 +45,11 @@ struct Outcome {
   QString failure;
 };
 
-// The file whisper reads: ffmpeg's 16 kHz mono copy, or the input itself when ffmpeg
-// cannot be started. Throws when ffmpeg runs and fails.
+// The file whisper reads: ffmpeg's 16 kHz mono copy, or the input itself when it is in that
+// form already (every piece of a chunked transcription is) or when ffmpeg cannot be started.
+// Throws when ffmpeg runs and fails.
 QCoro::Task<QString> whisperInput(QString audioPath) {
+  if (isWhisperWav(audioPath)) co_return audioPath;
   const QString converted = audioPath + QStringLiteral(".wav");
   const QStringList arguments{QStringLiteral("-y"),
                               QStringLiteral("-i"),

@@ -59,8 +59,10 @@ std::vector<float> samplesOf(const QByteArray& data) {
 
 }  // namespace
 
-std::vector<float> readWhisperWav(const QString& path) {
-  QFile file(path);
+namespace {
+// Walks the chunks to the audio, checking the format on the way. Leaves the file at the
+// first byte of the samples and gives how many bytes of them the file holds.
+qint64 seekToSamples(QFile& file, const QString& path) {
   if (!file.open(QIODevice::ReadOnly)) refuse(path, file.errorString());
   const QByteArray riff = file.read(12);
   if (riff.size() < 12 || !riff.startsWith("RIFF") || riff.mid(8, 4) != "WAVE") {
@@ -78,11 +80,27 @@ std::vector<float> readWhisperWav(const QString& path) {
     } else if (id == "data") {
       if (!format) refuse(path, QStringLiteral("the audio comes before its format"));
       check(*format, path);
-      const qint64 length = std::min(size, file.size() - body);
-      return samplesOf(file.read(length - length % 2));
+      return std::min(size, file.size() - body);
     }
     // Chunks are padded to an even length.
     if (!file.seek(body + size + (size & 1))) break;
   }
   refuse(path, format ? QStringLiteral("no audio data") : QStringLiteral("no format chunk"));
+}
+}  // namespace
+
+std::vector<float> readWhisperWav(const QString& path) {
+  QFile file(path);
+  const qint64 length = seekToSamples(file, path);
+  return samplesOf(file.read(length - length % 2));
+}
+
+bool isWhisperWav(const QString& path) {
+  try {
+    QFile file(path);
+    seekToSamples(file, path);
+    return true;
+  } catch (const WhisperWavError&) {
+    return false;
+  }
 }

@@ -15,3 +15,6 @@ public:
 // chunk longer than the file (one still being written) gives what is there. Anything else
 // throws WhisperWavError.
 std::vector<float> readWhisperWav(const QString& path);
+
+// Whether the file is such a WAV, judged by its chunks alone; the samples are not read.
+bool isWhisperWav(const QString& path);

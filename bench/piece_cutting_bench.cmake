@@ -1,0 +1,1 @@
+kelvo_add_bench(piece_cutting_bench SOURCES piece_cutting_bench.cpp LIBS kelvo_core)
