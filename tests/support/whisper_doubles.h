@@ -13,6 +13,14 @@
 #include <functional>
 #include <memory>
 
+using Words = QList<TimedWords>;
+using MaybeWords = std::optional<Words>;
+
+// Words from whole milliseconds.
+inline TimedWords words(qint64 startMs, qint64 endMs, const QString& text) {
+  return TimedWords(std::chrono::milliseconds(startMs), std::chrono::milliseconds(endMs), text);
+}
+
 // What the engine double answers and what it was asked.
 struct EngineScript {
   // Each may throw, as the engine does when it cannot read a recording.

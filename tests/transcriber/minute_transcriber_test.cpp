@@ -14,13 +14,6 @@
 using namespace std::chrono;
 
 namespace {
-using Words = QList<TimedWords>;
-using MaybeWords = std::optional<Words>;
-
-TimedWords words(qint64 startMs, qint64 endMs, const QString& text) {
-  return TimedWords(milliseconds(startMs), milliseconds(endMs), text);
-}
-
 QStringList pieceFiles() {
   return QDir(StandardFolders::instance().temporary()).entryList({"piece_*"}, QDir::Files);
 }
