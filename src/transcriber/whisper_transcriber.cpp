@@ -220,6 +220,10 @@ QCoro::Task<QList<TimedWords>> WhisperTranscriber::_readTimed(QString audioPath,
 template <typename T>
 QCoro::Task<T> WhisperTranscriber::_reading(QString path, std::function<QCoro::Task<T>(QString)> read) {
   if (const std::optional<QString> reason = co_await problem()) throw StateError(*reason);
+  // A file already at the copy's name is not the engine's (it never overwrites one): it may
+  // be a recording of the user's, and stays.
+  const QString copy = path + QStringLiteral(".wav");
+  const bool someoneElses = QFileInfo::exists(copy);
   std::optional<T> result;
   std::exception_ptr failure;
   try {
@@ -228,7 +232,7 @@ QCoro::Task<T> WhisperTranscriber::_reading(QString path, std::function<QCoro::T
     failure = std::current_exception();
   }
   // The engine's 16 kHz copy of the recording is ours to remove, whatever happened.
-  removeIfThere(path + QStringLiteral(".wav"), QStringLiteral("whisper wav"));
+  if (!someoneElses) removeIfThere(copy, QStringLiteral("whisper wav"));
   if (failure) std::rethrow_exception(failure);
   co_return std::move(*result);
 }

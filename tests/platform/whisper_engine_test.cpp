@@ -120,6 +120,22 @@ private slots:
     QVERIFY(!QFile::exists(QStringLiteral("pwned")));
   }
 
+  // A file already at the copy's name is not overwritten; the copy goes elsewhere and is removed.
+  void aFileAtTheCopysNameIsLeftAlone() {
+    const QString path = _folder.filePath(QStringLiteral("beside/talk.m4a"));
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QVERIFY(QFile::copy(_phrase, path));
+    QVERIFY(MediaFixtures::bytes(path + ".wav", "another recording"));
+    const QStringList before = QDir::temp().entryList(QDir::Files);
+    WhisperEngine engine(_fast);
+    const std::optional<WhisperAnswer> answer = awaitTask(engine.recognise(request(path)));
+    QVERIFY2(answer, qPrintable(_log.join('\n')));
+    QFile other(path + ".wav");
+    QVERIFY(other.open(QIODevice::ReadOnly));
+    QCOMPARE(other.readAll(), QByteArray("another recording"));
+    QCOMPARE(QDir::temp().entryList(QDir::Files), before);
+  }
+
   void failuresAnswerNothingAndLogOneLine_data() {
     QTest::addColumn<QString>("audio");
     QTest::addColumn<QString>("model");

@@ -64,7 +64,10 @@ private:
     _script->calls << kind + audioPath;
     _script->languages << language;
     _script->modelNames << modelName;
-    MediaFixtures::bytes(audioPath + QStringLiteral(".wav"), "converted");
+    // Like the real engine, it never overwrites a file that is already there.
+    if (!QFileInfo::exists(audioPath + QStringLiteral(".wav"))) {
+      MediaFixtures::bytes(audioPath + QStringLiteral(".wav"), "converted");
+    }
   }
 
   std::shared_ptr<EngineScript> _script;

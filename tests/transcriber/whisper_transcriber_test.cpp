@@ -164,6 +164,20 @@ private slots:
     QVERIFY(QFile::exists(recording));
   }
 
+  // "talk.m4a.wav" beside "talk.m4a" is a recording of its own, not the engine's copy.
+  void aFileAlreadyAtTheCopysNameStays() {
+    WhisperFixture f;
+    QVERIFY(f.installModelFile());
+    const QString recording = f.dir.path() + "/talk.m4a";
+    QVERIFY(MediaFixtures::bytes(recording, "sound"));
+    QVERIFY(MediaFixtures::bytes(recording + ".wav", "another recording"));
+    f.script->text = [](const QString&) { return QStringLiteral("words"); };
+    QCOMPARE(awaitTask(f.whisper.transcribe(recording)), QStringLiteral("words"));
+    QFile other(recording + ".wav");
+    QVERIFY(other.open(QIODevice::ReadOnly));
+    QCOMPARE(other.readAll(), QByteArray("another recording"));
+  }
+
   void concurrentInstallsMakeOneCopy() {
     InstallFixture f;
     const QByteArray model = modelBytes(3'000'000);

@@ -6,6 +6,9 @@
 #include "platform/whisper/whisper_recogniser.h"
 #include "platform/whisper/whisper_wav.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QObject>
 #include <QScopeGuard>
 #include <QThread>
@@ -15,6 +18,7 @@
 #include <qcoro/qcorofuture.h>
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 namespace {
@@ -45,12 +49,27 @@ struct Outcome {
   QString failure;
 };
 
-// The file whisper reads: ffmpeg's 16 kHz mono copy, or the input itself when it is in that
-// form already (every piece of a chunked transcription is) or when ffmpeg cannot be started.
-// Throws when ffmpeg runs and fails.
-QCoro::Task<QString> whisperInput(QString audioPath) {
-  if (isWhisperWav(audioPath)) co_return audioPath;
-  const QString converted = audioPath + QStringLiteral(".wav");
+// The file whisper reads, and a copy of the engine's own to remove afterwards.
+struct WhisperInput {
+  QString path;
+  QString ownCopy;
+};
+
+// ffmpeg's 16 kHz mono copy beside the recording, or the input itself when it is in that form
+// already (every piece of a chunked transcription is) or when ffmpeg cannot be started. A file
+// already at the copy's name may be a recording of the user's: it is never overwritten, and
+// the copy goes to the temporary folder instead. Throws when ffmpeg runs and fails.
+QCoro::Task<WhisperInput> whisperInput(QString audioPath) {
+  if (isWhisperWav(audioPath)) co_return WhisperInput{audioPath, {}};
+  QString converted = audioPath + QStringLiteral(".wav");
+  QString ownCopy;
+  if (QFileInfo::exists(converted)) {
+    static std::atomic<int> counter = 0;
+    converted = ownCopy = QDir(QDir::tempPath())
+                              .filePath(QStringLiteral("whisper_%1_%2.wav")
+                                            .arg(QCoreApplication::applicationPid())
+                                            .arg(counter.fetch_add(1)));
+  }
   const QStringList arguments{QStringLiteral("-y"),
                               QStringLiteral("-i"),
                               audioPath,
@@ -65,14 +84,15 @@ QCoro::Task<QString> whisperInput(QString audioPath) {
   try {
     result = co_await ChildProcess::run(QStringLiteral("ffmpeg"), arguments);
   } catch (const ChildProcessError&) {
-    co_return audioPath;
+    co_return WhisperInput{audioPath, {}};
   }
   if (!result.succeeded()) {
+    if (!ownCopy.isEmpty()) QFile::remove(ownCopy);
     const QStringList lines = QString::fromUtf8(result.errors).trimmed().split(QLatin1Char('\n'));
     throw std::runtime_error(
         (QStringLiteral("ffmpeg could not convert ") + audioPath + QStringLiteral(": ") + lines.last()).toStdString());
   }
-  co_return converted;
+  co_return WhisperInput{converted, ownCopy};
 }
 
 }  // namespace
@@ -130,13 +150,16 @@ QCoro::Task<std::optional<WhisperAnswer>> WhisperEngine::recognise(WhisperReques
   QString failure;
   try {
     if (worker.expired()) throw std::runtime_error("the engine was closed");
-    const QString input = co_await whisperInput(request.audioPath);
+    const WhisperInput input = co_await whisperInput(request.audioPath);
+    const auto removeOwnCopy = qScopeGuard([&input] {
+      if (!input.ownCopy.isEmpty()) QFile::remove(input.ownCopy);
+    });
     QFuture<Outcome> recognition;
     {
       // Not held while waiting: closing the engine must be able to stop the run.
       const std::shared_ptr<Worker> running = worker.lock();
       if (!running) throw std::runtime_error("the engine was closed");
-      recognition = running->start(input, request, progress);
+      recognition = running->start(input.path, request, progress);
     }
     Outcome outcome = co_await recognition;
     if (outcome.answer) {
