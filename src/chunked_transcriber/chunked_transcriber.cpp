@@ -64,7 +64,8 @@ QCoro::Task<QString> ChunkedTranscriber::transcribe(QString path, bool fresh, Pe
   const std::optional<milliseconds> length = co_await _lengthOf(path);
   // Without a length there are no pieces: the recogniser takes the whole file.
   if (!length) co_return co_await _whisper().transcribe(path, onProgress);
-  const QList<TimedWords> words = co_await transcribeTimed(path, fresh, onProgress);
+  // Measured once for the whole run: one ffmpeg start each time costs more than a short piece.
+  const QList<TimedWords> words = co_await _timedOver(path, *length, fresh, onProgress);
   co_return WhisperTranscriber::tidy(MinuteTranscriber::textOf(words));
 }
 
@@ -74,7 +75,12 @@ QCoro::Task<QList<TimedWords>> ChunkedTranscriber::transcribeTimed(QString path,
   if (reason) throw StateError(*reason);
   const std::optional<milliseconds> length = co_await _lengthOf(path);
   if (!length) co_return co_await _whisper().transcribeTimed(path, onProgress);
-  std::optional<QList<TimedWords>> words = co_await transcribeRange(path, *length, fresh, onProgress);
+  co_return co_await _timedOver(path, *length, fresh, onProgress);
+}
+
+QCoro::Task<QList<TimedWords>> ChunkedTranscriber::_timedOver(QString path, milliseconds length, bool fresh,
+                                                              PercentCallback onProgress) const {
+  std::optional<QList<TimedWords>> words = co_await _range(path, length, length, fresh, std::move(onProgress));
   if (!words) throw StateError(kStoppedText);
   co_return std::move(*words);
 }
@@ -82,9 +88,16 @@ QCoro::Task<QList<TimedWords>> ChunkedTranscriber::transcribeTimed(QString path,
 QCoro::Task<std::optional<QList<TimedWords>>> ChunkedTranscriber::transcribeRange(QString path, milliseconds upTo,
                                                                                  bool fresh,
                                                                                  PercentCallback onProgress) const {
+  const std::optional<milliseconds> measured = co_await _lengthOf(path);
+  co_return co_await _range(std::move(path), upTo, measured, fresh, std::move(onProgress));
+}
+
+QCoro::Task<std::optional<QList<TimedWords>>> ChunkedTranscriber::_range(QString path, milliseconds upTo,
+                                                                        std::optional<milliseconds> measured,
+                                                                        bool fresh,
+                                                                        PercentCallback onProgress) const {
   if (!MinuteTranscriber::firstTranscriber()) MinuteTranscriber::setFirstTranscriber(&ChunkedTranscriber::_deviceFirst);
   milliseconds end = upTo;
-  const std::optional<milliseconds> measured = co_await _lengthOf(path);
   if (measured && *measured < upTo) end = *measured;
   if (end <= 0ms) co_return QList<TimedWords>();
 

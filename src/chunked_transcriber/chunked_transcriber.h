@@ -59,6 +59,13 @@ public:
 private:
   WhisperTranscriber& _whisper() const;
   QCoro::Task<std::optional<std::chrono::milliseconds>> _lengthOf(QString path) const;
+  // transcribeTimed once the recording has been measured.
+  QCoro::Task<QList<TimedWords>> _timedOver(QString path, std::chrono::milliseconds length, bool fresh,
+                                            PercentCallback onProgress) const;
+  // transcribeRange with the recording's measured length (none when it could not be found).
+  QCoro::Task<std::optional<QList<TimedWords>>> _range(QString path, std::chrono::milliseconds upTo,
+                                                       std::optional<std::chrono::milliseconds> measured, bool fresh,
+                                                       PercentCallback onProgress) const;
 
   std::chrono::milliseconds _pieceLength;
   WhisperTranscriber* _whisperOverride;

@@ -5,6 +5,7 @@
 #include "chunked_transcriber/chunked_transcriber.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <exception>
 
@@ -48,18 +49,14 @@ bool RecordingTranscripts::failed(const QString& path) const { return _failed.co
 QCoro::Task<void> RecordingTranscripts::_run() {
   if (_running) co_return;
   _running = true;
-  try {
-    while (!_pending.isEmpty()) {
-      const QString path = _pending.takeFirst();
-      // Deleted or renamed while it waited: nothing to publish.
-      if (!_shelf.exists(path)) continue;
-      co_await _writeDown(path);
-    }
-  } catch (...) {
-    _running = false;
-    throw;
+  // Cleared however the loop ends, also by an unexpected failure, which goes on to the log.
+  const auto stopped = qScopeGuard([this] { _running = false; });
+  while (!_pending.isEmpty()) {
+    const QString path = _pending.takeFirst();
+    // Deleted or renamed while it waited: nothing to publish.
+    if (!_shelf.exists(path)) continue;
+    co_await _writeDown(path);
   }
-  _running = false;
 }
 
 QCoro::Task<void> RecordingTranscripts::_writeDown(QString path) {

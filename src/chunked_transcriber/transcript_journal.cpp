@@ -1,6 +1,7 @@
 #include "chunked_transcriber/transcript_journal.h"
 
 #include "base/debug_log.h"
+#include "base/remove_quietly.h"
 #include "base/file_error.h"
 #include "base/json_reals.h"
 #include "platform/standard_folders.h"
@@ -128,10 +129,7 @@ void TranscriptJournal::_write() {
 
 void TranscriptJournal::clear() {
   _pieces.clear();
-  QFile file(_filePath);
-  if (file.exists() && !file.remove()) {
-    debugLog(QStringLiteral("transcript journal clear"), file.errorString());
-  }
+  removeQuietly(_filePath, QStringLiteral("transcript journal clear"));
 }
 
 TranscriptJournal::Pieces TranscriptJournal::_read(const std::optional<QString>& text) {

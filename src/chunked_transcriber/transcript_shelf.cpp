@@ -1,6 +1,7 @@
 #include "chunked_transcriber/transcript_shelf.h"
 
 #include "base/debug_log.h"
+#include "base/remove_quietly.h"
 #include "base/file_error.h"
 
 #include <QDir>
@@ -40,10 +41,7 @@ bool FileTranscriptShelf::exists(const QString& recording) const {
 }
 
 QCoro::Task<void> FileTranscriptShelf::deleted(QString recording) const {
-  QFile file(fileOf(recording));
-  if (file.exists() && !file.remove()) {
-    debugLog(QStringLiteral("recording transcript delete"), file.errorString());
-  }
+  removeQuietly(fileOf(recording), QStringLiteral("recording transcript delete"));
   co_return;
 }
 

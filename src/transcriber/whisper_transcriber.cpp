@@ -2,6 +2,7 @@
 
 #include "base/debug_log.h"
 #include "base/file_error.h"
+#include "base/remove_quietly.h"
 #include "base/state_error.h"
 #include "platform/child_process.h"
 
@@ -57,11 +58,6 @@ QString writeDurably(const QString& path, const QByteArray& bytes) {
     return QStringLiteral("Could not write %1: %2").arg(path, file.errorString());
   }
   return {};
-}
-
-void removeIfThere(const QString& path, const QString& logContext) {
-  QFile file(path);
-  if (file.exists() && !file.remove()) debugLog(logContext, file.errorString());
 }
 }  // namespace
 
@@ -232,7 +228,7 @@ QCoro::Task<T> WhisperTranscriber::_reading(QString path, std::function<QCoro::T
     failure = std::current_exception();
   }
   // The engine's 16 kHz copy of the recording is ours to remove, whatever happened.
-  if (!someoneElses) removeIfThere(copy, QStringLiteral("whisper wav"));
+  if (!someoneElses) removeQuietly(copy, QStringLiteral("whisper wav"));
   if (failure) std::rethrow_exception(failure);
   co_return std::move(*result);
 }

@@ -15,6 +15,7 @@ KelvoClampedText::KelvoClampedText(int maxLines, QWidget* parent) : QWidget(pare
 void KelvoClampedText::setText(const QString& text) {
   if (text == _text) return;
   _text = text;
+  forgetLines();
   setAccessibleName(text);
   updateGeometry();
   update();
@@ -23,6 +24,7 @@ void KelvoClampedText::setText(const QString& text) {
 void KelvoClampedText::setMaxLines(int maxLines) {
   if (maxLines == _maxLines) return;
   _maxLines = maxLines;
+  forgetLines();
   updateGeometry();
   update();
 }
@@ -33,7 +35,18 @@ bool KelvoClampedText::isCut() const {
   return cut;
 }
 
-QStringList KelvoClampedText::linesAt(int width, bool* cut) const {
+void KelvoClampedText::forgetLines() { _laidOutWidth = -1; }
+
+const QStringList& KelvoClampedText::linesAt(int width, bool* cut) const {
+  if (width != _laidOutWidth) {
+    _lines = layOut(width, &_cut);
+    _laidOutWidth = width;
+  }
+  if (cut) *cut = _cut;
+  return _lines;
+}
+
+QStringList KelvoClampedText::layOut(int width, bool* cut) const {
   QStringList lines;
   if (cut) *cut = false;
   if (_text.isEmpty() || width <= 0) return lines;
@@ -75,7 +88,10 @@ QSize KelvoClampedText::minimumSizeHint() const { return {0, fontMetrics().lineS
 
 void KelvoClampedText::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::FontChange) updateGeometry();
+  if (event->type() == QEvent::FontChange) {
+    forgetLines();
+    updateGeometry();
+  }
 }
 
 void KelvoClampedText::paintEvent(QPaintEvent*) {

@@ -27,9 +27,16 @@ protected:
   void changeEvent(QEvent* event) override;
 
 private:
-  // The lines as shown at a width: each line's text, the last one already cut.
-  QStringList linesAt(int width, bool* cut = nullptr) const;
+  // The lines as shown at a width: each line's text, the last one already cut. Laid out
+  // once per width, text, limit and font: a long transcript opened in full is asked for at
+  // every paint and every measure of the list.
+  const QStringList& linesAt(int width, bool* cut = nullptr) const;
+  QStringList layOut(int width, bool* cut) const;
+  void forgetLines();
 
   QString _text;
   int _maxLines;
+  mutable int _laidOutWidth = -1;
+  mutable QStringList _lines;
+  mutable bool _cut = false;
 };
