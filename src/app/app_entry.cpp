@@ -1,5 +1,6 @@
 #include "app/app_entry.h"
 
+#include "app/background_work.h"
 #include "app/kelvo_suite_sound_recorder_app.h"
 #include "base/detached.h"
 #include "transcriber/transcription_settings.h"
@@ -27,5 +28,6 @@ QWidget* startApplication(const QList<QByteArray>& arguments) {
   startDetached(TextSize::load(), QStringLiteral("text size"));
   TranscriptionSettings::instance().load();
   startDetached(KelvoTranscriber::ensureModel(), QStringLiteral("whisper auto-download"));
+  QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { closeBackgroundWork(); });
   return new KelvoSuiteSoundRecorderApp();
 }

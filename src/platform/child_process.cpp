@@ -2,16 +2,26 @@
 
 #include <QFuture>
 #include <QPromise>
+#include <QSet>
 #include <QStandardPaths>
 
 #include <qcoro/qcorofuture.h>
 
 #include <memory>
 
+namespace {
+// The children started and not yet ended; only the UI thread starts them.
+QSet<ChildProcess*>& runningChildren() {
+  static QSet<ChildProcess*> children;
+  return children;
+}
+}  // namespace
+
 ChildProcess::ChildProcess(QString program, QStringList arguments, QObject* parent)
     : QObject(parent), _program(std::move(program)), _arguments(std::move(arguments)) {}
 
 ChildProcess::~ChildProcess() {
+  runningChildren().remove(this);
   if (_process.state() != QProcess::NotRunning) {
     _process.kill();
     _process.waitForFinished(-1);
@@ -28,6 +38,14 @@ bool ChildProcess::isRunning() const { return _process.state() != QProcess::NotR
 
 void ChildProcess::kill() {
   if (isRunning()) _process.kill();
+}
+
+void ChildProcess::killAll() {
+  const QSet<ChildProcess*> children = runningChildren();
+  for (ChildProcess* child : children) {
+    child->kill();
+    child->_process.waitForFinished(-1);
+  }
 }
 
 QCoro::Task<ChildResult> ChildProcess::run() {
@@ -50,7 +68,9 @@ QCoro::Task<ChildResult> ChildProcess::run() {
   _process.setProgram(*path);
   _process.setArguments(_arguments);
   _process.start(QIODevice::ReadOnly);
+  runningChildren().insert(this);
   const bool started = co_await ended;
+  runningChildren().remove(this);
   disconnect(onFinished);
   disconnect(onError);
   if (!started) {

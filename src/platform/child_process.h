@@ -43,6 +43,9 @@ public:
   bool isRunning() const;
 
   static QCoro::Task<ChildResult> run(QString program, QStringList arguments);
+  // Kills every child still running and waits for each to end: when the program closes,
+  // no ffmpeg run may outlive it and go on writing files.
+  static void killAll();
   // The full path of a program found on the PATH, looked up without running anything.
   static std::optional<QString> find(const QString& program);
 

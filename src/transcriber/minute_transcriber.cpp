@@ -1,12 +1,12 @@
 #include "transcriber/minute_transcriber.h"
 
 #include "base/debug_log.h"
+#include "base/scratch_file.h"
 #include "base/state_error.h"
 #include "platform/child_process.h"
 #include "platform/standard_folders.h"
 #include "transcriber/whisper_transcriber.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -95,25 +95,20 @@ QCoro::Task<std::optional<QList<TimedWords>>> MinuteTranscriber::transcribePiece
     const std::optional<QString> reason = co_await whisper.problem();
     if (reason) co_return std::nullopt;
   }
-  QString piece;
   try {
-    piece = piecePathFor(start);
+    // Removed when this call ends, or when the program closes in the middle of it.
+    const ScratchFile piece(piecePathFor(start), QStringLiteral("transcribe piece"));
     const ChildResult cut = co_await ChildProcess::run(QStringLiteral("ffmpeg"),
-                                                       pieceArguments(path, start, length, piece));
-    if (cut.succeeded() && QFileInfo::exists(piece)) {
-      std::optional<QList<TimedWords>> answer;
-      if (first) answer = co_await askFirst(first, piece, start, length);
-      if (!answer) answer = co_await askWhisper(whisper, piece, length);
-      if (answer) {
-        const QList<TimedWords> kept = placed(*answer, start, length);
-        QFile::remove(piece);
-        co_return kept;
-      }
-    }
+                                                       pieceArguments(path, start, length, piece.path()));
+    if (!cut.succeeded() || !QFileInfo::exists(piece.path())) co_return std::nullopt;
+    std::optional<QList<TimedWords>> answer;
+    if (first) answer = co_await askFirst(first, piece.path(), start, length);
+    if (!answer) answer = co_await askWhisper(whisper, piece.path(), length);
+    if (!answer) co_return std::nullopt;
+    co_return placed(*answer, start, length);
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("transcribe piece at ") + durationText(start), error);
   }
-  if (!piece.isEmpty()) QFile::remove(piece);
   co_return std::nullopt;
 }
 

@@ -2,7 +2,7 @@
 
 #include "base/debug_log.h"
 #include "base/file_error.h"
-#include "base/remove_quietly.h"
+#include "base/scratch_file.h"
 #include "base/state_error.h"
 #include "platform/child_process.h"
 
@@ -77,6 +77,8 @@ TranscriptionEngine& WhisperTranscriber::engine() {
   if (!_engine) _engine = _engineFactory();
   return *_engine;
 }
+
+void WhisperTranscriber::closeEngine() { _engine.reset(); }
 
 // --- the model ---
 
@@ -219,16 +221,18 @@ QCoro::Task<T> WhisperTranscriber::_reading(QString path, std::function<QCoro::T
   // A file already at the copy's name is not the engine's (it never overwrites one): it may
   // be a recording of the user's, and stays.
   const QString copy = path + QStringLiteral(".wav");
-  const bool someoneElses = QFileInfo::exists(copy);
   std::optional<T> result;
   std::exception_ptr failure;
-  try {
-    result.emplace(co_await read(path));
-  } catch (...) {
-    failure = std::current_exception();
+  {
+    // The engine's 16 kHz copy of the recording is ours to remove, whatever happened.
+    std::optional<ScratchFile> engineCopy;
+    if (!QFileInfo::exists(copy)) engineCopy.emplace(copy, QStringLiteral("whisper wav"));
+    try {
+      result.emplace(co_await read(path));
+    } catch (...) {
+      failure = std::current_exception();
+    }
   }
-  // The engine's 16 kHz copy of the recording is ours to remove, whatever happened.
-  if (!someoneElses) removeQuietly(copy, QStringLiteral("whisper wav"));
   if (failure) std::rethrow_exception(failure);
   co_return std::move(*result);
 }

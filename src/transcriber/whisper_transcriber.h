@@ -67,6 +67,9 @@ public:
   static QString tidy(const QString& text);
 
   TranscriptionEngine& engine();
+  // Lets the engine go: a recognition in flight stops at its next step and its read fails.
+  // A later read makes a new engine.
+  void closeEngine();
 
 private:
   QCoro::Task<> _download();

@@ -2,6 +2,8 @@
 // transcriber, ffmpeg and whisper.cpp with a tiny random-weight model. Its words are
 // made up, so what is checked is the shape of the run, never the words.
 
+#include "app/background_work.h"
+#include "base/state_error.h"
 #include "chunked_transcriber/chunked_transcriber.h"
 #include "chunked_transcriber/recording_transcripts.h"
 #include "chunked_transcriber/transcript_journal.h"
@@ -10,14 +12,32 @@
 #include "transcriber/transcription_settings.h"
 #include "transcriber/whisper_ggml_engine.h"
 #include "transcriber/whisper_transcriber.h"
+#include "support/await_task.h"
 #include "support/whisper_fixtures.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace std::chrono;
+
+namespace {
+QStringList scratchIn(const QString& folder) {
+  return QDir(folder).entryList({"piece_*", "whisper_*"}, QDir::Files);
+}
+
+// Waits, handling events, until `there` holds; false after a minute without it.
+bool appears(const std::function<bool()>& there) {
+  QDeadlineTimer deadline(60000);
+  while (!there()) {
+    if (deadline.hasExpired()) return false;
+    QTest::qWait(5);
+  }
+  return true;
+}
+}  // namespace
 
 class TranscriptionRunTest : public QObject {
   Q_OBJECT
@@ -74,6 +94,58 @@ private slots:
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(recording).fileName()});
     const QString temporary = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
     QCOMPARE(QDir(temporary).entryList({"piece_*"}, QDir::Files), QStringList());
+  }
+
+  // The program closing in the middle of a run: no ffmpeg run, recognition or file made for
+  // the run outlives it, and what was written down so far stays in the journal.
+  void closingTheProgramCutsARunShortAndLeavesNothingBehind_data() {
+    QTest::addColumn<bool>("inPieces");
+    QTest::newRow("a recording in pieces, in its second piece") << true;
+    QTest::newRow("a whole file, beside its converted copy") << false;
+  }
+  void closingTheProgramCutsARunShortAndLeavesNothingBehind() {
+    QFETCH(bool, inPieces);
+    QTemporaryDir temp;
+    const QString support = temp.path() + "/support";
+    QVERIFY(WhisperFixtures::tinyModel(support + "/ggml-base.bin"));
+    const QString folder = temp.path() + "/recordings";
+    QVERIFY(QDir().mkpath(folder));
+    const QString recording = folder + "/Lecture 'two'.m4a";
+    QVERIFY(WhisperFixtures::speech(recording, 40));
+    Preferences preferences(temp.path() + "/preferences.json");
+    TranscriptionSettings settings(preferences);
+    AssetBundle assets(temp.path() + "/assets");
+    // whisper's own temperature fallback: a piece takes seconds, long enough to close during it.
+    WhisperTranscriber whisper([support] { return std::make_unique<_WhisperGgmlEngine>(support); }, settings, assets);
+    ChunkedTranscriber chunked(30s, &whisper, support);
+    const QString temporary = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+
+    std::optional<QCoro::Task<QString>> run;
+    if (inPieces) {
+      run = chunked.transcribe(recording, true, nullptr);
+      QVERIFY(appears([&] { return scratchIn(temporary).join(',').endsWith("_30000.wav"); }));
+    } else {
+      run = whisper.transcribe(recording, nullptr);
+      QVERIFY(appears([&] { return QFileInfo::exists(recording + ".wav"); }));
+    }
+    closeBackgroundWork(whisper);
+
+    QCOMPARE(scratchIn(temporary), QStringList());
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(recording).fileName()});
+    bool failed = false;
+    try {
+      awaitTask(std::move(*run));
+    } catch (const StateError&) {
+      failed = true;
+    }
+    QVERIFY(failed);
+    if (inPieces) {
+      const std::optional<TranscriptJournal> journal = TranscriptJournal::open(recording, support);
+      QVERIFY(journal);
+      QCOMPARE(journal->pieces().keys(), QStringList{"0-30000"});
+    }
+    QCOMPARE(scratchIn(temporary), QStringList());
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(recording).fileName()});
   }
 };
 

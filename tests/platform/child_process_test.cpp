@@ -49,6 +49,17 @@ private slots:
     QVERIFY(result.crashed);
     QVERIFY(!result.succeeded());
   }
+
+  void killAllEndsEveryRunningChildAndReturnsWhenTheyAreGone() {
+    QCoro::Task<ChildResult> first = ChildProcess::run("sleep", {"30"});
+    ChildProcess second("sleep", {"31"});
+    QCoro::Task<ChildResult> secondRun = second.run();
+    QTRY_VERIFY(second.isRunning());
+    ChildProcess::killAll();
+    QVERIFY(!second.isRunning());
+    QVERIFY(awaitTask(std::move(first)).crashed);
+    QVERIFY(awaitTask(std::move(secondRun)).crashed);
+  }
 };
 
 int runChildProcessTest(int argc, char** argv) {

@@ -2,6 +2,7 @@
 
 #include "base/debug_log.h"
 #include "base/one_shot.h"
+#include "base/scratch_file.h"
 #include "platform/child_process.h"
 #include "platform/whisper/whisper_recogniser.h"
 #include "platform/whisper/whisper_wav.h"
@@ -49,26 +50,22 @@ struct Outcome {
   QString failure;
 };
 
-// The file whisper reads, and a copy of the engine's own to remove afterwards.
-struct WhisperInput {
-  QString path;
-  QString ownCopy;
-};
-
-// ffmpeg's 16 kHz mono copy beside the recording, or the input itself when it is in that form
-// already (every piece of a chunked transcription is) or when ffmpeg cannot be started. A file
-// already at the copy's name may be a recording of the user's: it is never overwritten, and
-// the copy goes to the temporary folder instead. Throws when ffmpeg runs and fails.
-QCoro::Task<WhisperInput> whisperInput(QString audioPath) {
-  if (isWhisperWav(audioPath)) co_return WhisperInput{audioPath, {}};
+// The file whisper reads: ffmpeg's 16 kHz mono copy beside the recording, or the input itself
+// when it is in that form already (every piece of a chunked transcription is) or when ffmpeg
+// cannot be started. A file already at the copy's name may be a recording of the user's: it
+// is never overwritten, and the copy goes to the temporary folder instead, as `ownCopy`, which
+// the engine removes itself. Throws when ffmpeg runs and fails.
+QCoro::Task<QString> whisperInput(QString audioPath, std::optional<ScratchFile>& ownCopy) {
+  if (isWhisperWav(audioPath)) co_return audioPath;
   QString converted = audioPath + QStringLiteral(".wav");
-  QString ownCopy;
   if (QFileInfo::exists(converted)) {
     static std::atomic<int> counter = 0;
-    converted = ownCopy = QDir(QDir::tempPath())
-                              .filePath(QStringLiteral("whisper_%1_%2.wav")
-                                            .arg(QCoreApplication::applicationPid())
-                                            .arg(counter.fetch_add(1)));
+    ownCopy.emplace(QDir(QDir::tempPath())
+                        .filePath(QStringLiteral("whisper_%1_%2.wav")
+                                      .arg(QCoreApplication::applicationPid())
+                                      .arg(counter.fetch_add(1))),
+                    kLogContext);
+    converted = ownCopy->path();
   }
   const QStringList arguments{QStringLiteral("-y"),
                               QStringLiteral("-i"),
@@ -84,15 +81,14 @@ QCoro::Task<WhisperInput> whisperInput(QString audioPath) {
   try {
     result = co_await ChildProcess::run(QStringLiteral("ffmpeg"), arguments);
   } catch (const ChildProcessError&) {
-    co_return WhisperInput{audioPath, {}};
+    co_return audioPath;
   }
   if (!result.succeeded()) {
-    if (!ownCopy.isEmpty()) QFile::remove(ownCopy);
     const QStringList lines = QString::fromUtf8(result.errors).trimmed().split(QLatin1Char('\n'));
     throw std::runtime_error(
         (QStringLiteral("ffmpeg could not convert ") + audioPath + QStringLiteral(": ") + lines.last()).toStdString());
   }
-  co_return WhisperInput{converted, ownCopy};
+  co_return converted;
 }
 
 }  // namespace
@@ -150,16 +146,14 @@ QCoro::Task<std::optional<WhisperAnswer>> WhisperEngine::recognise(WhisperReques
   QString failure;
   try {
     if (worker.expired()) throw std::runtime_error("the engine was closed");
-    const WhisperInput input = co_await whisperInput(request.audioPath);
-    const auto removeOwnCopy = qScopeGuard([&input] {
-      if (!input.ownCopy.isEmpty()) QFile::remove(input.ownCopy);
-    });
+    std::optional<ScratchFile> ownCopy;
+    const QString input = co_await whisperInput(request.audioPath, ownCopy);
     QFuture<Outcome> recognition;
     {
       // Not held while waiting: closing the engine must be able to stop the run.
       const std::shared_ptr<Worker> running = worker.lock();
       if (!running) throw std::runtime_error("the engine was closed");
-      recognition = running->start(input.path, request, progress);
+      recognition = running->start(input, request, progress);
     }
     Outcome outcome = co_await recognition;
     if (outcome.answer) {
