@@ -37,28 +37,44 @@ bool appears(const std::function<bool()>& there) {
   }
   return true;
 }
+
+// A folder with one recording of speech, the tiny model installed, and the real engine over it.
+struct SpeechRun {
+  explicit SpeechRun(const QString& fileName, WhisperDecoding decoding)
+      : support(temp.path() + "/support"),
+        folder(temp.path() + "/recordings"),
+        recording(folder + "/" + fileName),
+        preferences(temp.path() + "/preferences.json"),
+        settings(preferences),
+        assets(temp.path() + "/assets"),
+        whisper([support = support, decoding] { return std::make_unique<_WhisperGgmlEngine>(support, decoding); },
+                settings, assets),
+        chunked(30s, &whisper, support) {
+    made = WhisperFixtures::tinyModel(support + "/ggml-base.bin") && QDir().mkpath(folder) &&
+           WhisperFixtures::speech(recording, 40);
+  }
+
+  QTemporaryDir temp;
+  QString support, folder, recording;
+  Preferences preferences;
+  TranscriptionSettings settings;
+  AssetBundle assets;
+  WhisperTranscriber whisper;
+  ChunkedTranscriber chunked;
+  bool made = false;
+};
 }  // namespace
 
 class TranscriptionRunTest : public QObject {
   Q_OBJECT
 private slots:
   void aRecordingOfSpeechIsWrittenDownInPiecesAndStored() {
-    QTemporaryDir temp;
-    const QString support = temp.path() + "/support";
-    QVERIFY(WhisperFixtures::tinyModel(support + "/ggml-base.bin"));
-    const QString folder = temp.path() + "/recordings";
-    QVERIFY(QDir().mkpath(folder));
-    const QString recording = folder + "/Interview \"one\" $(touch x) Zoë's talk.m4a";
-    QVERIFY(WhisperFixtures::speech(recording, 40));
-
-    Preferences preferences(temp.path() + "/preferences.json");
-    TranscriptionSettings settings(preferences);
-    AssetBundle assets(temp.path() + "/assets");
     WhisperDecoding decoding;
     decoding.temperatureIncrement = 0;
-    WhisperTranscriber whisper([support, decoding] { return std::make_unique<_WhisperGgmlEngine>(support, decoding); },
-                               settings, assets);
-    ChunkedTranscriber chunked(30s, &whisper, support);
+    SpeechRun run("Interview \"one\" $(touch x) Zoë's talk.m4a", decoding);
+    QVERIFY(run.made);
+    const QString &recording = run.recording, &support = run.support, &folder = run.folder;
+    ChunkedTranscriber& chunked = run.chunked;
     RecordingTranscripts transcripts([&chunked](QString path, bool fresh, PercentCallback onProgress) {
       return chunked.transcribe(std::move(path), fresh, std::move(onProgress));
     });
@@ -105,19 +121,12 @@ private slots:
   }
   void closingTheProgramCutsARunShortAndLeavesNothingBehind() {
     QFETCH(bool, inPieces);
-    QTemporaryDir temp;
-    const QString support = temp.path() + "/support";
-    QVERIFY(WhisperFixtures::tinyModel(support + "/ggml-base.bin"));
-    const QString folder = temp.path() + "/recordings";
-    QVERIFY(QDir().mkpath(folder));
-    const QString recording = folder + "/Lecture 'two'.m4a";
-    QVERIFY(WhisperFixtures::speech(recording, 40));
-    Preferences preferences(temp.path() + "/preferences.json");
-    TranscriptionSettings settings(preferences);
-    AssetBundle assets(temp.path() + "/assets");
     // whisper's own temperature fallback: a piece takes seconds, long enough to close during it.
-    WhisperTranscriber whisper([support] { return std::make_unique<_WhisperGgmlEngine>(support); }, settings, assets);
-    ChunkedTranscriber chunked(30s, &whisper, support);
+    SpeechRun fixture("Lecture 'two'.m4a", WhisperDecoding());
+    QVERIFY(fixture.made);
+    const QString &recording = fixture.recording, &support = fixture.support, &folder = fixture.folder;
+    WhisperTranscriber& whisper = fixture.whisper;
+    ChunkedTranscriber& chunked = fixture.chunked;
     const QString temporary = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
 
     std::optional<QCoro::Task<QString>> run;
