@@ -1,9 +1,9 @@
 #include "chunked_transcriber/transcript_journal.h"
 
 #include "base/debug_log.h"
-#include "base/remove_quietly.h"
 #include "base/file_error.h"
 #include "base/json_reals.h"
+#include "base/remove_quietly.h"
 #include "platform/standard_folders.h"
 
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #include "chunked_transcriber/transcript_shelf.h"
 
 #include "base/debug_log.h"
-#include "base/remove_quietly.h"
 #include "base/file_error.h"
+#include "base/remove_quietly.h"
 
 #include <QDir>
 #include <QFile>
