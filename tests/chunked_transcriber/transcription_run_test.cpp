@@ -15,7 +15,6 @@
 #include "support/await_task.h"
 #include "support/whisper_fixtures.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -24,18 +23,9 @@
 using namespace std::chrono;
 
 namespace {
+// The pieces and converted copies a run makes for itself in a folder.
 QStringList scratchIn(const QString& folder) {
   return QDir(folder).entryList({"piece_*", "whisper_*"}, QDir::Files);
-}
-
-// Waits, handling events, until `there` holds; false after a minute without it.
-bool appears(const std::function<bool()>& there) {
-  QDeadlineTimer deadline(60000);
-  while (!there()) {
-    if (deadline.hasExpired()) return false;
-    QTest::qWait(5);
-  }
-  return true;
 }
 
 // A folder with one recording of speech, the tiny model installed, and the real engine over it.
@@ -109,7 +99,7 @@ private slots:
     // Nothing is left behind: no converted copy beside the recording, no piece file.
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(recording).fileName()});
     const QString temporary = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-    QCOMPARE(QDir(temporary).entryList({"piece_*"}, QDir::Files), QStringList());
+    QCOMPARE(scratchIn(temporary), QStringList());
   }
 
   // The program closing in the middle of a run: no ffmpeg run, recognition or file made for
@@ -132,10 +122,11 @@ private slots:
     std::optional<QCoro::Task<QString>> run;
     if (inPieces) {
       run = chunked.transcribe(recording, true, nullptr);
-      QVERIFY(appears([&] { return scratchIn(temporary).join(',').endsWith("_30000.wav"); }));
+      // The second piece is being cut or written down.
+      QTRY_VERIFY_WITH_TIMEOUT(!QDir(temporary).entryList({"piece_*_30000.wav"}, QDir::Files).isEmpty(), 60000);
     } else {
       run = whisper.transcribe(recording, nullptr);
-      QVERIFY(appears([&] { return QFileInfo::exists(recording + ".wav"); }));
+      QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(recording + ".wav"), 60000);
     }
     closeBackgroundWork(whisper);
 
