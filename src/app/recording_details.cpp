@@ -16,6 +16,7 @@ QString whenWords(const QDateTime& time) {
   static const char* const kDays[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
   static const char* const kMonths[] = {"Jan.", "Feb.", "Mar.", "Apr.", "May",  "Jun.",
                                         "Jul.", "Aug.", "Sep.", "Oct.", "Nov.", "Dec."};
+  if (!time.isValid()) return QString();
   const QDateTime local = time.toLocalTime();
   const QDate date = local.date();
   const int hour = local.time().hour();
@@ -49,10 +50,11 @@ QString sizeWords(qint64 bytes) {
   return QString::number(qRound64(kilobytes)) + QStringLiteral(" KB");
 }
 
-QString detailsOf(const QFileInfo& file, std::optional<std::chrono::milliseconds> length) {
-  QStringList parts{whenWords(file.lastModified())};
+QString detailsOf(const QDateTime& modified, qint64 size, std::optional<std::chrono::milliseconds> length) {
+  QStringList parts;
+  if (modified.isValid()) parts << whenWords(modified);
   if (length) parts << lengthWords(*length);
-  parts << sizeWords(file.size());
+  parts << sizeWords(size);
   return parts.join(kDot);
 }
 

@@ -4,9 +4,10 @@
 
 #include <algorithm>
 
-RecordingWords RecordingWords::of(const QString& path, const RecordingTranscripts& transcripts) {
+RecordingWords RecordingWords::of(const QString& path, std::optional<QString> text,
+                                  const RecordingTranscripts& transcripts) {
   RecordingWords words;
-  words.text = transcripts.shelf().read(path);
+  words.text = std::move(text);
   words.running = transcripts.current().value() == path;
   words.progress = transcripts.progress().value();
   words.queued = transcripts.queued(path);

@@ -18,8 +18,8 @@ struct RecordingWords {
   bool queued = false;   // running or waiting
   bool failed = false;   // the last attempt failed
 
-  // Reads the stored transcript from the queue's shelf and the queue's state for a path.
-  static RecordingWords of(const QString& path, const RecordingTranscripts& transcripts);
+  // The stored transcript as read, with the queue's state for the path.
+  static RecordingWords of(const QString& path, std::optional<QString> text, const RecordingTranscripts& transcripts);
 
   Shows shows() const;
   // "The transcriber is writing it down…", with " 42%" once there is a percent.

@@ -1,13 +1,10 @@
 #include "app/recordings_page.h"
 
-#include "app/recording_details.h"
 #include "app/recording_row.h"
+#include "app/recordings_library.h"
 #include "app/settings_screen.h"
 #include "base/detached.h"
-#include "chunked_transcriber/recording_transcripts.h"
 #include "transcriber/transcription_settings.h"
-#include "platform/standard_folders.h"
-#include "sound_recorder/recording_place.h"
 #include "ui/app_bar/icon_button.h"
 #include "ui/app_bar/kelvo_app_bar.h"
 #include "ui/kit/kelvo_busy_dot.h"
@@ -16,11 +13,9 @@
 #include "ui/kit/pull_to_refresh.h"
 #include "ui/kit/refresh_glue.h"
 #include "ui/navigator/navigator.h"
-#include "ui/notification/notification_bar.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/themed.h"
 
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPointer>
@@ -32,10 +27,6 @@
 #include <qcoro/qcorofuture.h>
 
 namespace {
-QString folderOrDefault(QString folder) {
-  return folder.isEmpty() ? RecordingPlace::recordingsFolder(StandardFolders::instance()) : folder;
-}
-
 QWidget* centred(QWidget* child, int margin) {
   auto* holder = new QWidget;
   auto* grid = new QGridLayout(holder);
@@ -45,13 +36,8 @@ QWidget* centred(QWidget* child, int margin) {
 }
 }  // namespace
 
-RecordingsPage::RecordingsPage(QString folder, RecordingList::Measure measure, RecordingTranscripts* transcripts,
-                               QWidget* parent)
-    : QWidget(parent), _transcripts(transcripts ? *transcripts : RecordingTranscripts::instance()),
-      _storage(folderOrDefault(std::move(folder))),
-      _list(new RecordingList(_storage.folderPath(), std::move(measure), this)) {
-  // A deleted recording leaves the queue at once, and its transcript goes with it.
-  _storage.setForgetTranscript([this](QString path) { return _transcripts.deleted(std::move(path)); });
+RecordingsPage::RecordingsPage(RecordingsLibrary* library, QWidget* parent)
+    : QWidget(parent), _library(library ? *library : RecordingsLibrary::instance()) {
   QToolButton* settings = IconButton::make(QStringLiteral("settings"), QStringLiteral("Settings"));
   connect(settings, &QToolButton::clicked, this, &RecordingsPage::_settings);
   _bar = new KelvoAppBar(QStringLiteral("Sound Recorder"), {settings}, false, this);
@@ -63,10 +49,10 @@ RecordingsPage::RecordingsPage(QString folder, RecordingList::Measure measure, R
   _message->setWordWrap(true);
   _message->setAlignment(Qt::AlignCenter);
   Themed::text(_message, TextRole::bodyLarge, &ColorScheme::onSurfaceVariant);
-  _column = new LazyColumn([this](int i) { return _list->files().at(i); },
-                           [](int) { return new RecordingRow; },
+  _column = new LazyColumn([this](int i) { return _shownFiles.at(i); }, [](int) { return new RecordingRow; },
                            [this](QWidget* row, int i) { _bindRow(row, i); });
   _column->setPadding(QMargins(8, 8, 8, 120));
+  connect(_column, &LazyColumn::builtRowsChanged, this, &RecordingsPage::_tellShowing);
   _pull = new PullToRefresh(this);
   new RefreshGlue(_column, _pull);
   connect(_pull, &PullToRefresh::refreshRequested, this, [this] { startDetached(_refresh(), QStringLiteral("refresh")); });
@@ -91,11 +77,8 @@ RecordingsPage::RecordingsPage(QString folder, RecordingList::Measure measure, R
   refreshKey->setContext(Qt::WindowShortcut);
   connect(refreshKey, &QShortcut::activated, _pull, &PullToRefresh::start);
 
-  connect(_list, &RecordingList::changed, this, &RecordingsPage::_redraw);
-  for (ChangeNotifier* source : std::initializer_list<ChangeNotifier*>{
-           &_transcripts.current(), &_transcripts.progress(), &_transcripts.changes()}) {
-    connect(source, &ChangeNotifier::changed, this, &RecordingsPage::_redraw);
-  }
+  connect(&_library, &RecordingsLibrary::listChanged, this, &RecordingsPage::_redraw);
+  connect(&_library, &RecordingsLibrary::rowChanged, this, &RecordingsPage::_redrawRow);
   _redraw();
   startDetached(_read(), QStringLiteral("recordings"));
 }
@@ -113,34 +96,8 @@ void RecordingsPage::resizeEvent(QResizeEvent* event) {
   _recordButton->raise();
 }
 
-QCoro::Task<QString> RecordingsPage::_folder() { return _storage.folder(); }
-
-QCoro::Task<QString> RecordingsPage::_keep(QString source, QString name) {
-  QPointer<RecordingsPage> self(this);
-  const QString kept = co_await _storage.keep(std::move(source), std::move(name));
-  if (self) co_await _read();
-  co_return kept;
-}
-
-QCoro::Task<std::optional<QString>> RecordingsPage::_renameFile(QString file, QString newName) {
-  QPointer<RecordingsPage> self(this);
-  const RenameOutcome outcome = co_await _storage.renameFile(std::move(file), std::move(newName));
-  if (!self) co_return outcome.renamedTo;
-  if (!outcome.refusal.isEmpty()) _say(outcome.refusal);
-  if (outcome.renamedTo) co_await _read();
-  co_return outcome.renamedTo;
-}
-
-QCoro::Task<void> RecordingsPage::_delete(QString file) {
-  QPointer<RecordingsPage> self(this);
-  co_await _storage.remove(std::move(file));
-  if (self) co_await _read();
-}
-
-QString RecordingsPage::_nameOf(const QString& file) { return RecordingPlace::displayNameOf(file); }
-
 QCoro::Task<void> RecordingsPage::_read() {
-  co_await _list->read();
+  co_await _library.read();
   co_await TranscriptionSettings::instance().load();
 }
 
@@ -151,42 +108,39 @@ QCoro::Task<void> RecordingsPage::_refresh() {
 }
 
 void RecordingsPage::_redraw() {
-  if (_list->loading()) {
+  if (_library.loading()) {
     _body->setCurrentWidget(_spinner);
     return;
   }
-  if (_list->error() || _list->files().isEmpty()) {
-    _message->setText(_list->error().value_or(QStringLiteral("Nothing recorded yet. Tap the microphone to record.")));
+  // The list always holds what the library holds, also while a message stands in its
+  // place, so that nothing it lays out can point past the end.
+  const QStringList& files = _library.files();
+  if (_shownFiles != files) {
+    _shownFiles = files;
+    _column->setCount(int(_shownFiles.size()));
+  }
+  if (_library.error() || files.isEmpty()) {
+    _message->setText(_library.error().value_or(QStringLiteral("Nothing recorded yet. Tap the microphone to record.")));
     _body->setCurrentWidget(_message->parentWidget());
     return;
   }
   _body->setCurrentWidget(_column);
-  if (_shownFiles != _list->files()) {
-    _shownFiles = _list->files();
-    _column->setCount(int(_shownFiles.size()));
-  } else {
-    _column->refresh();
-  }
 }
+
+void RecordingsPage::_redrawRow(const QString& path) { _column->refreshRow(path); }
 
 void RecordingsPage::_bindRow(QWidget* row, int index) {
-  const QString path = _list->files().at(index);
-  const std::optional<RecordingList::Length> length = _list->lengthOf(path);
+  const QString path = _shownFiles.at(index);
   auto* card = static_cast<RecordingRow*>(row);
-  card->setContent(_nameOf(path),
-                   RecordingDetails::detailsOf(QFileInfo(path), length ? *length : RecordingList::Length()));
-  card->setWords(_wordsFor(path));
-  card->setOnTranscribe([this, path] { _transcribe(path); });
+  card->setContent(RecordingsLibrary::nameOf(path), _library.detailsOf(path));
+  card->setWords(_library.wordsFor(path));
+  card->setOnTranscribe([this, path] { _library.transcribe(path); });
 }
 
-RecordingWords RecordingsPage::_wordsFor(const QString& path) const { return RecordingWords::of(path, _transcripts); }
-
-void RecordingsPage::_transcribe(const QString& path) {
-  _transcripts.queue({path});
-  _redraw();
+void RecordingsPage::_tellShowing() {
+  const QList<QString> keys = _column->builtRows().keys();
+  _library.showing(QStringList(keys.begin(), keys.end()));
 }
-
-void RecordingsPage::_say(const QString& text) { NotificationBar::show(this, text); }
 
 void RecordingsPage::_settings() {
   if (Navigator* navigator = Navigator::of(this)) {

@@ -2,6 +2,7 @@
 
 #include "base/debug_log.h"
 #include "base/detached.h"
+#include "base/on_worker.h"
 #include "chunked_transcriber/chunked_transcriber.h"
 
 #include <QPointer>
@@ -25,6 +26,7 @@ void RecordingTranscripts::queue(const QStringList& paths) {
     _failed.remove(path);
     _startOver.insert(path);
     _pending.append(path);
+    emit stateChanged(path);
   }
   startDetached(_run(), QStringLiteral("transcription queue"));
 }
@@ -32,16 +34,21 @@ void RecordingTranscripts::queue(const QStringList& paths) {
 QCoro::Task<void> RecordingTranscripts::save(QString path, QString text) {
   QPointer<RecordingTranscripts> self(this);
   co_await _shelf.write(path, std::move(text));
-  if (self) _changes.set(_changes.value() + 1);
+  if (!self) co_return;
+  _changes.set(_changes.value() + 1);
+  emit wordsChanged(path);
 }
 
 QCoro::Task<void> RecordingTranscripts::deleted(QString path) {
-  _pending.removeAll(path);
-  co_await _shelf.deleted(std::move(path));
+  QPointer<RecordingTranscripts> self(this);
+  if (_taking == path) _taking.reset();
+  if (_pending.removeAll(path) > 0) emit stateChanged(path);
+  co_await _shelf.deleted(path);
+  if (self) emit wordsChanged(path);
 }
 
 bool RecordingTranscripts::queued(const QString& path) const {
-  return _current.value() == path || _pending.contains(path);
+  return _current.value() == path || _pending.contains(path) || _taking == path;
 }
 
 bool RecordingTranscripts::failed(const QString& path) const { return _failed.contains(path); }
@@ -49,28 +56,53 @@ bool RecordingTranscripts::failed(const QString& path) const { return _failed.co
 QCoro::Task<void> RecordingTranscripts::_run() {
   if (_running) co_return;
   _running = true;
+  QPointer<RecordingTranscripts> self(this);
   // Cleared however the loop ends, also by an unexpected failure, which goes on to the log.
-  const auto stopped = qScopeGuard([this] { _running = false; });
+  const auto stopped = qScopeGuard([self] {
+    if (self) self->_running = false;
+  });
   while (!_pending.isEmpty()) {
     const QString path = _pending.takeFirst();
+    // Still queued while its file is looked for, so a second tap does not queue it twice.
+    _taking = path;
+    const bool there = co_await _stillThere(path);
+    if (!self) co_return;
+    const bool forgotten = !_taking;  // deleted while its file was looked for
+    _taking.reset();
     // Deleted or renamed while it waited: nothing to publish.
-    if (!_shelf.exists(path)) continue;
+    if (!there || forgotten) continue;
     co_await _writeDown(path);
+    if (!self) co_return;
   }
 }
 
 QCoro::Task<void> RecordingTranscripts::_writeDown(QString path) {
-  _current.set(path);
   _progress.set(0);
+  _current.set(path);
+  emit stateChanged(path);
   const bool fresh = _startOver.remove(path);
+  QPointer<RecordingTranscripts> self(this);
+  bool stored = false;
   try {
     const QString text = co_await _transcribe(path, fresh, [this](int percent) { _progress.set(percent); });
     // A recording deleted while it was written down keeps no transcript.
-    if (_shelf.exists(path)) co_await _shelf.write(path, text);
+    if (self && co_await _stillThere(path) && self) {
+      co_await _shelf.write(path, text);
+      stored = true;
+    }
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("recording transcript ") + path, error);
-    _failed.insert(path);
+    if (self) _failed.insert(path);
   }
+  if (!self) co_return;
   _current.set(std::nullopt);
   _changes.set(_changes.value() + 1);
+  emit stateChanged(path);
+  if (stored) emit wordsChanged(path);
+}
+
+QCoro::Task<bool> RecordingTranscripts::_stillThere(QString path) const {
+  const TranscriptShelf* shelf = &_shelf;
+  const auto look = [shelf, path] { return shelf->exists(path); };
+  co_return co_await onWorker(look);
 }

@@ -53,9 +53,16 @@ public:
   // Whether a recording is being written down or waiting; tests wait for this to clear.
   bool busy() const { return _running; }
 
+signals:
+  // Where a recording stands in the queue changed: queued, started, finished or failed.
+  void stateChanged(const QString& path);
+  // A recording's stored words changed or were removed.
+  void wordsChanged(const QString& path);
+
 private:
   QCoro::Task<void> _run();
   QCoro::Task<void> _writeDown(QString path);
+  QCoro::Task<bool> _stillThere(QString path) const;
 
   Transcribe _transcribe;
   const TranscriptShelf& _shelf;
@@ -63,6 +70,7 @@ private:
   ValueHolder<qint64> _progress{0};
   ValueHolder<qint64> _changes{0};
   QList<QString> _pending;
+  std::optional<QString> _taking;  // taken from pending, its file being looked for
   QSet<QString> _failed;
   QSet<QString> _startOver;
   bool _running = false;

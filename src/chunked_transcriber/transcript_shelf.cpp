@@ -2,12 +2,16 @@
 
 #include "base/debug_log.h"
 #include "base/file_error.h"
+#include "base/on_worker.h"
 #include "base/remove_quietly.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <filesystem>
+#include <system_error>
 
 const FileTranscriptShelf FileTranscriptShelf::instance;
 
@@ -25,15 +29,16 @@ std::optional<QString> FileTranscriptShelf::read(const QString& recording) const
 }
 
 QCoro::Task<void> FileTranscriptShelf::write(QString recording, QString text) const {
-  const QString target = fileOf(recording);
-  const QString folder = QFileInfo(target).path();
-  if (!QDir().mkpath(folder)) throw FileError(QStringLiteral("Could not make the folder %1").arg(folder));
-  // Written whole under a temporary name, so a reader never sees half a transcript.
-  QSaveFile file(target);
-  if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
-    throw FileError(QStringLiteral("Could not write %1: %2").arg(target, file.errorString()));
-  }
-  co_return;
+  const auto store = [target = fileOf(recording), text] {
+    const QString folder = QFileInfo(target).path();
+    if (!QDir().mkpath(folder)) throw FileError(QStringLiteral("Could not make the folder %1").arg(folder));
+    // Written whole under a temporary name, so a reader never sees half a transcript.
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
+      throw FileError(QStringLiteral("Could not write %1: %2").arg(target, file.errorString()));
+    }
+  };
+  co_await onWorker(store);
 }
 
 bool FileTranscriptShelf::exists(const QString& recording) const {
@@ -41,14 +46,22 @@ bool FileTranscriptShelf::exists(const QString& recording) const {
 }
 
 QCoro::Task<void> FileTranscriptShelf::deleted(QString recording) const {
-  removeQuietly(fileOf(recording), QStringLiteral("recording transcript delete"));
-  co_return;
+  const auto remove = [file = fileOf(recording)] { removeQuietly(file, QStringLiteral("recording transcript delete")); };
+  co_await onWorker(remove);
 }
 
 QCoro::Task<void> FileTranscriptShelf::moved(QString fromRecording, QString toRecording) const {
-  QFile file(fileOf(fromRecording));
-  if (file.exists() && !file.rename(fileOf(toRecording))) {
-    debugLog(QStringLiteral("recording transcript move"), file.errorString());
-  }
-  co_return;
+  const auto move = [from = fileOf(fromRecording), to = fileOf(toRecording)] {
+    if (!QFileInfo::exists(from)) {
+      // Whatever lies at the new name belongs to a recording that is gone.
+      if (QFileInfo::exists(to)) removeQuietly(to, QStringLiteral("recording transcript move"));
+      return;
+    }
+    // std::filesystem::rename replaces a stale file where QFile::rename would give up.
+    std::error_code code;
+    std::filesystem::rename(std::filesystem::path(from.toStdU16String()), std::filesystem::path(to.toStdU16String()),
+                            code);
+    if (code) debugLog(QStringLiteral("recording transcript move"), QString::fromLocal8Bit(code.message()));
+  };
+  co_await onWorker(move);
 }

@@ -19,12 +19,16 @@ public:
   virtual bool exists(const QString& recording) const = 0;
   // Removes the transcript if there is one; a failure is only logged.
   virtual QCoro::Task<void> deleted(QString recording) const = 0;
-  // Moves the transcript along with a renamed recording; a failure is only logged.
+  // Moves the transcript along with a renamed recording. A stale transcript at the new name
+  // (left by a failed delete) never stays: the recording's own one replaces it, or it goes.
+  // A failure is only logged.
   virtual QCoro::Task<void> moved(QString fromRecording, QString toRecording) const = 0;
 };
 
 // Transcripts as UTF-8 text files in a hidden ".transcripts" folder beside the recordings,
-// named after the recording's whole file name plus ".txt". Holds no state.
+// named after the recording's whole file name plus ".txt". Holds no state. `read` and
+// `exists` block, so callers on the window's thread run them on a worker; the others do
+// their file work on a worker themselves.
 class FileTranscriptShelf final : public TranscriptShelf {
 public:
   static const FileTranscriptShelf instance;

@@ -1,6 +1,7 @@
 #include "sound_recorder/recording_place.h"
 
 #include "base/file_error.h"
+#include "base/on_worker.h"
 #include "platform/standard_folders.h"
 
 #include <QDir>
@@ -35,7 +36,9 @@ QString newRecordingPath(const StandardFolders& folders, const QString& subfolde
 }
 
 QCoro::Task<QString> newRecordingPath(QString subfolder) {
-  co_return newRecordingPath(StandardFolders::instance(), subfolder, QDateTime::currentDateTime());
+  const QDateTime now = QDateTime::currentDateTime();
+  const auto make = [subfolder, now] { return newRecordingPath(StandardFolders::instance(), subfolder, now); };
+  co_return co_await onWorker(make);
 }
 
 QString clockName(const QDateTime& time) {
@@ -53,6 +56,31 @@ std::optional<QString> extensionOf(const QString& path) {
   const qsizetype dot = extensionDot(name);
   if (dot < 0) return std::nullopt;
   return name.mid(dot);
+}
+
+std::optional<QString> nameRefusal(const QString& name) {
+  if (name.trimmed().isEmpty()) return QStringLiteral("A recording needs a name.");
+  for (const QChar c : name) {
+    // A NUL would cut the path short after every check; line breaks and other controls
+    // make names nobody can type or see.
+    if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
+      return QStringLiteral("A recording's name cannot hold line breaks or other control characters.");
+    }
+  }
+  if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))) {
+    return QStringLiteral("A recording's name cannot hold / or \\.");
+  }
+  if (name.count(QLatin1Char('.')) == name.size()) return QStringLiteral("A recording's name cannot be only dots.");
+#ifdef Q_OS_WIN
+  // Windows refuses these in file names, and quietly drops a trailing dot or space.
+  for (const char c : {'<', '>', ':', '"', '|', '?', '*'}) {
+    if (name.contains(QLatin1Char(c))) return QStringLiteral("A recording's name cannot hold any of < > : \" | ? *.");
+  }
+  if (name.endsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' '))) {
+    return QStringLiteral("A recording's name cannot end with a dot or a space.");
+  }
+#endif
+  return std::nullopt;
 }
 
 }  // namespace RecordingPlace

@@ -31,4 +31,8 @@ QString displayNameOf(const QString& path);
 // From the last "." of the file name to its end, when that "." is not the first character.
 std::optional<QString> extensionOf(const QString& path);
 
+// Why `name` cannot be a recording's name (a sentence for the user), or none when it can:
+// it must be one file name that the desktop's file managers show and open as it is.
+std::optional<QString> nameRefusal(const QString& name);
+
 }  // namespace RecordingPlace

@@ -1,50 +1,38 @@
 #include "sound_recorder/recording_storage.h"
 
 #include "base/file_error.h"
+#include "base/on_worker.h"
 #include "chunked_transcriber/transcript_shelf.h"
+#include "platform/file_moves.h"
 #include "sound_recorder/recording_place.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <filesystem>
-#include <system_error>
-
 namespace {
-std::filesystem::path nativePath(const QString& path) {
-  return std::filesystem::path(path.toStdU16String());
+QString takenSentence(const QString& name) {
+  return QStringLiteral("There is already a recording called %1.").arg(name);
 }
 
-QString describe(const std::error_code& code) {
-  return QString::fromLocal8Bit(code.message());
+// Anything at the path counts, a link that leads nowhere included.
+bool somethingAt(const QString& path) {
+  const QFileInfo info(path);
+  return info.exists() || info.isSymLink();
 }
 
-// Moves a file, copying then deleting when the two places lie on different file systems.
-// Whatever fails, the file ends up in one place only: a copy whose source cannot be
-// removed is taken away again.
-void moveFile(const QString& source, const QString& target) {
-  std::error_code code;
-  std::filesystem::rename(nativePath(source), nativePath(target), code);
-  if (!code) return;
-  if (code != std::errc::cross_device_link) {
-    throw FileError(QStringLiteral("Could not move %1 to %2: %3").arg(source, target, describe(code)));
-  }
-  QFile original(source);
-  if (!original.copy(target)) {
-    throw FileError(QStringLiteral("Could not copy %1 to %2: %3").arg(source, target, original.errorString()));
-  }
-  if (!original.remove()) {
-    const QString reason = original.errorString();
-    QFile::remove(target);
-    throw FileError(QStringLiteral("Could not move %1 to %2: %3").arg(source, target, reason));
-  }
+QString makeFolder(const QString& folder) {
+  if (!QDir().mkpath(folder)) throw FileError(QStringLiteral("Could not make the folder %1").arg(folder));
+  return folder;
 }
 
-// A name is one file name: a separator would carry the file out of its folder.
-void checkName(const QString& name) {
-  if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))) {
-    throw FileError(QStringLiteral("A recording's name cannot hold / or \\: %1").arg(name));
+// Blocking: moves the file in under the first name that is free at the moment of the move.
+QString moveIn(const QString& folder, const QString& source, const QString& name, const QString& extension) {
+  makeFolder(folder);
+  for (;;) {
+    const QString candidate = RecordingStorage::freeName(folder, name, extension);
+    const QString target = folder + QLatin1Char('/') + candidate + extension;
+    if (FileMoves::moveWithoutReplacing(source, target) == FileMoves::Moved::done) return candidate;
   }
 }
 }  // namespace
@@ -52,49 +40,53 @@ void checkName(const QString& name) {
 RecordingStorage::RecordingStorage(QString folder) : _folder(std::move(folder)) {}
 
 QCoro::Task<QString> RecordingStorage::folder() {
-  if (!QDir().mkpath(_folder)) throw FileError(QStringLiteral("Could not make the folder %1").arg(_folder));
-  co_return QString(_folder);  // a copy: co_return of a member would move it away
+  const auto make = [folder = _folder] { return makeFolder(folder); };
+  co_return co_await onWorker(make);
 }
 
 QString RecordingStorage::freeName(const QString& folder, const QString& name, const QString& extension) {
   QString candidate = name;
-  for (int n = 2; QFileInfo::exists(folder + QLatin1Char('/') + candidate + extension); ++n) {
+  for (int n = 2; somethingAt(folder + QLatin1Char('/') + candidate + extension); ++n) {
     candidate = name + QLatin1Char(' ') + QString::number(n);
   }
   return candidate;
 }
 
 QCoro::Task<QString> RecordingStorage::keep(QString source, QString name) {
-  checkName(name);
+  if (const std::optional<QString> refusal = RecordingPlace::nameRefusal(name)) throw FileError(*refusal);
   const QString extension = RecordingPlace::extensionOf(source).value_or(QStringLiteral(".m4a"));
-  const QString place = co_await folder();
-  const QString candidate = freeName(place, name, extension);
-  moveFile(source, place + QLatin1Char('/') + candidate + extension);
-  co_return candidate;
+  const auto move = [folder = _folder, source, name, extension] { return moveIn(folder, source, name, extension); };
+  co_return co_await onWorker(move);
 }
 
 QCoro::Task<RenameOutcome> RecordingStorage::renameFile(QString file, QString newName) {
-  checkName(newName);
-  const QFileInfo info(file);
-  const QString target = info.path() + QLatin1Char('/') + newName + RecordingPlace::extensionOf(file).value_or(QString());
-  if (target == file) co_return RenameOutcome{};
-  if (QFileInfo::exists(target)) {
-    co_return RenameOutcome{std::nullopt, QStringLiteral("There is already a recording called %1.").arg(newName)};
+  if (const std::optional<QString> refusal = RecordingPlace::nameRefusal(newName)) {
+    co_return RenameOutcome{std::nullopt, *refusal};
   }
+  const QString target =
+      QFileInfo(file).path() + QLatin1Char('/') + newName + RecordingPlace::extensionOf(file).value_or(QString());
+  if (target == file) co_return RenameOutcome{};
+  const auto look = [target] { return somethingAt(target); };
+  const bool taken = co_await onWorker(look);
+  if (taken) co_return RenameOutcome{std::nullopt, takenSentence(newName)};
   if (_stopPlaying) co_await _stopPlaying(file);
-  std::error_code code;
-  std::filesystem::rename(nativePath(file), nativePath(target), code);
-  if (code) throw FileError(QStringLiteral("Could not rename %1: %2").arg(file, describe(code)));
+  // Checked again by the move itself: another rename may have taken the name meanwhile.
+  const auto move = [file, target] { return FileMoves::moveWithoutReplacing(file, target); };
+  const FileMoves::Moved moved = co_await onWorker(move);
+  if (moved == FileMoves::Moved::nameTaken) co_return RenameOutcome{std::nullopt, takenSentence(newName)};
   co_await FileTranscriptShelf::instance.moved(file, target);
   co_return RenameOutcome{target, QString()};
 }
 
 QCoro::Task<void> RecordingStorage::remove(QString file) {
   if (_stopPlaying) co_await _stopPlaying(file);
-  QFile recording(file);
-  if (!recording.remove()) {
-    throw FileError(QStringLiteral("Could not delete %1: %2").arg(file, recording.errorString()));
-  }
+  const auto remove = [file] {
+    QFile recording(file);
+    if (!recording.remove()) {
+      throw FileError(QStringLiteral("Could not delete %1: %2").arg(file, recording.errorString()));
+    }
+  };
+  co_await onWorker(remove);
   if (_forgetTranscript) {
     co_await _forgetTranscript(file);
   } else {

@@ -7,16 +7,15 @@
 #include <functional>
 #include <optional>
 
-class TranscriptShelf;
-
 // What became of a rename request.
 struct RenameOutcome {
   std::optional<QString> renamedTo;  // the file under its new name
-  QString refusal;                   // a sentence for the user when the name was taken
+  QString refusal;                   // a sentence for the user when the name cannot be used
 };
 
 // Moves recordings into the recordings folder, renames and deletes them by fixed rules.
-// Nothing here re-reads the folder; the page does that after each change.
+// Every file operation runs on a worker; none ever replaces an existing file. Nothing here
+// re-reads the folder: the library does that after each change.
 class RecordingStorage {
 public:
   using PathStep = std::function<QCoro::Task<void>(QString path)>;
@@ -33,16 +32,18 @@ public:
 
   // Makes the folder (with its parents) when missing and returns it. Throws FileError.
   QCoro::Task<QString> folder();
-  // Moves `source` in under `name` or the first free "name N" and returns the name used.
-  // A move across file systems copies then deletes. On failure the source stays put and
-  // FileError is thrown.
+  // Moves `source` in under `name` or the first free "name N" and returns the name used. A
+  // name taken while the file moves is skipped, never replaced. On failure the source stays
+  // put and FileError is thrown.
   QCoro::Task<QString> keep(QString source, QString name);
-  // Renames within the folder; nothing happens for the same path or a taken name.
+  // Renames within the folder. The same path does nothing; a name that cannot be used or is
+  // taken (also when it is taken while playback stops) is refused with a sentence.
   QCoro::Task<RenameOutcome> renameFile(QString file, QString newName);
   // Deletes the recording and its transcript. Throws FileError when the file stays.
   QCoro::Task<void> remove(QString file);
 
   // The first free path for `name` + `extension` in `folder`: name, "name 2", "name 3", ...
+  // Blocking.
   static QString freeName(const QString& folder, const QString& name, const QString& extension);
 
 private:

@@ -1,5 +1,6 @@
 #include "app/kelvo_suite_sound_recorder_app.h"
 #include "app/recording_row.h"
+#include "app/recordings_library.h"
 #include "app/recordings_page.h"
 #include "app/transcript_section.h"
 #include "support/scripted_transcriber.h"
@@ -85,7 +86,8 @@ private slots:
   void anUnreadableFolderShowsWhy() {
     QTemporaryDir temp;
     QVERIFY(bytes(temp.path() + "/recordings", "a file where the folder belongs"));
-    RecordingsPage page(temp.path() + "/recordings", noLength);
+    RecordingsLibrary library({temp.path() + "/recordings", noLength, nullptr});
+    RecordingsPage page(&library);
     page.resize(800, 600);
     page.show();
     QTRY_VERIFY(!page.showsSpinner());
@@ -101,12 +103,13 @@ private slots:
     QVERIFY(later.open(QIODevice::ReadWrite));
     QVERIFY(later.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
     later.close();
-    RecordingsPage page(folder);
+    RecordingsLibrary library({folder, {}, nullptr});
+    RecordingsPage page(&library);
     page.resize(800, 600);
     page.show();
     QTRY_COMPARE(shownNames(page), QStringList({"Zwölf 🎤", "Lecture \"one\" $(x)"}));
-    QTRY_VERIFY(!page.list().measuring() && page.list().lengthOf(folder + "/Zwölf 🎤.wav"));
-    QTRY_VERIFY(page.list().lengthOf(folder + "/Lecture \"one\" $(x).m4a"));
+    QTRY_VERIFY(!library.measuring() && library.lengthOf(folder + "/Zwölf 🎤.wav"));
+    QTRY_VERIFY(library.lengthOf(folder + "/Lecture \"one\" $(x).m4a"));
     QHash<QString, QString> details;
     for (QWidget* row : page.column()->builtRows()) {
       details.insert(static_cast<RecordingRow*>(row)->name(), static_cast<RecordingRow*>(row)->details());
@@ -127,7 +130,8 @@ private slots:
       QVERIFY(file.open(QIODevice::ReadWrite));
       QVERIFY(file.setFileTime(base.addSecs(i), QFileDevice::FileModificationTime));
     }
-    RecordingsPage page(folder, noLength);
+    RecordingsLibrary library({folder, noLength, nullptr});
+    RecordingsPage page(&library);
     page.resize(800, 600);
     page.show();
     QTRY_COMPARE(page.column()->count(), 2000);
@@ -150,7 +154,8 @@ private slots:
     QTemporaryDir temp;
     const QString folder = temp.path() + "/recordings";
     QVERIFY(bytes(folder + "/first.m4a", "x"));
-    RecordingsPage page(folder, noLength);
+    RecordingsLibrary library({folder, noLength, nullptr});
+    RecordingsPage page(&library);
     page.resize(800, 600);
     page.show();
     QTRY_COMPARE(page.column()->count(), 1);
@@ -194,7 +199,8 @@ private slots:
     for (const QString& path : {a, b, c}) QVERIFY(bytes(path, "x"));
     ScriptedTranscriber scripted;
     RecordingTranscripts transcripts(scripted.function());
-    RecordingsPage page(folder, noLength, &transcripts);
+    RecordingsLibrary library({folder, noLength, &transcripts});
+    RecordingsPage page(&library);
     page.resize(800, 900);
     page.show();
     QTRY_COMPARE(page.column()->count(), 3);
@@ -203,23 +209,26 @@ private slots:
     rowOf(page, a)->transcript()->transcribeButton()->click();
     rowOf(page, b)->transcript()->transcribeButton()->click();
     rowOf(page, c)->transcript()->transcribeButton()->click();
-    QCOMPARE(transcriptOf(rowOf(page, a)), QStringLiteral("The transcriber is writing it down…"));
+    QTRY_COMPARE(transcriptOf(rowOf(page, a)), QStringLiteral("The transcriber is writing it down…"));
     QVERIFY(rowOf(page, a)->transcript()->progressBar()->isVisibleTo(rowOf(page, a)));
     QVERIFY(!rowOf(page, a)->transcript()->progressBar()->value());  // moving, no value yet
     QCOMPARE(transcriptOf(rowOf(page, b)), QStringLiteral("Waiting to be transcribed…"));
 
+    // A progress tick redraws the running row alone: another row keeps what it shows.
+    rowOf(page, b)->setContent(QStringLiteral("not drawn again"), QString());
     scripted.last().progress(42);
     QCOMPARE(transcriptOf(rowOf(page, a)), QStringLiteral("The transcriber is writing it down… 42%"));
     QCOMPARE(rowOf(page, a)->transcript()->progressBar()->value(), std::optional<double>(0.42));
+    QCOMPARE(rowOf(page, b)->name(), QStringLiteral("not drawn again"));
 
     // Deleting a waiting recording takes it out of the queue at once.
-    awaitTask(page._delete(c));
+    awaitTask(library.remove(c));
     QVERIFY(!transcripts.queued(c));
 
     const QString words = QStringLiteral("The words of a long lecture. ").repeated(40).trimmed();
     scripted.last().answer.complete(words);
     QTRY_COMPARE(transcriptOf(rowOf(page, b)), QStringLiteral("The transcriber is writing it down…"));
-    QCOMPARE(transcriptOf(rowOf(page, a)), words);
+    QTRY_COMPARE(transcriptOf(rowOf(page, a)), words);
     KelvoClampedText* text = rowOf(page, a)->transcript()->textView();
     QCOMPARE(text->maxLines(), 0);  // asked for with Transcribe, so it opens in full
 
@@ -229,29 +238,66 @@ private slots:
     QCOMPARE(scripted.calls().size(), 2);
   }
 
-  void renamingOntoATakenNameSaysSoAndKeepsBoth() {
+  void changesThroughTheLibraryShowInTheList() {
     KelvoSuiteSoundRecorderApp app;
     app.resize(900, 700);
     app.show();
     RecordingsPage* page = home();
+    RecordingsLibrary& library = page->library();
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/recordings";
     QVERIFY(bytes(folder + "/Talk.m4a", "talk"));
     QVERIFY(bytes(folder + "/Notes.m4a", "notes"));
-    awaitTask(page->_read());
-    QVERIFY(!awaitTask(page->_renameFile(folder + "/Talk.m4a", "Notes")));
-    QCOMPARE(NotificationBar::currentText().value_or(QString()), QStringLiteral("There is already a recording called Notes."));
-
-    QCOMPARE(awaitTask(page->_renameFile(folder + "/Talk.m4a", "Talk 'renamed'")).value_or(QString()),
+    awaitTask(library.read());
+    QCOMPARE(awaitTask(library.renameFile(folder + "/Talk.m4a", "Talk 'renamed'")).renamedTo.value_or(QString()),
              folder + "/Talk 'renamed'.m4a");
     QTRY_VERIFY(shownNames(*page).contains("Talk 'renamed'"));
-    awaitTask(page->_delete(folder + "/Notes.m4a"));
+    awaitTask(library.remove(folder + "/Notes.m4a"));
     QTRY_COMPARE(shownNames(*page), QStringList{"Talk 'renamed'"});
     // A new take under a taken name gets a number, and the list shows it.
     QTemporaryDir staging;
     QVERIFY(bytes(staging.path() + "/audio_1.m4a", "new take"));
-    QCOMPARE(awaitTask(page->_keep(staging.path() + "/audio_1.m4a", "Talk 'renamed'")), QStringLiteral("Talk 'renamed' 2"));
+    QCOMPARE(awaitTask(library.keep(staging.path() + "/audio_1.m4a", "Talk 'renamed'")), QStringLiteral("Talk 'renamed' 2"));
     QTRY_COMPARE(shownNames(*page).size(), 2);
     for (const QString& name : QDir(folder).entryList(QDir::Files)) QFile::remove(folder + "/" + name);
+  }
+
+  void aListThatWasEmptiedTakesNewRecordingsAgain() {
+    QTemporaryDir temp;
+    const QString folder = temp.path() + "/recordings";
+    for (const QString& name : {"a.m4a", "b.m4a", "c.m4a"}) QVERIFY(bytes(folder + "/" + name, "x"));
+    RecordingsLibrary library({folder, noLength, nullptr});
+    RecordingsPage page(&library);
+    page.resize(800, 600);
+    page.show();
+    QTRY_COMPARE(page.column()->count(), 3);
+    for (const QString& name : {"a.m4a", "b.m4a", "c.m4a"}) awaitTask(library.remove(folder + "/" + name));
+    QCOMPARE(page.message(), QStringLiteral("Nothing recorded yet. Tap the microphone to record."));
+    // The hidden list lays itself out again while the message shows.
+    page.resize(700, 500);
+    QCoreApplication::processEvents();
+    QVERIFY(bytes(folder + "/new.m4a", "x"));
+    awaitTask(library.read());
+    QTRY_COMPARE(shownNames(page), QStringList{"new"});
+  }
+
+  void aRecordingRemovedOutsideTheProgramStillDraws() {
+    QTemporaryDir temp;
+    const QString folder = temp.path() + "/recordings";
+    QVERIFY(bytes(folder + "/gone.m4a", QByteArray(4096, 'x')));
+    ScriptedTranscriber scripted;
+    RecordingTranscripts transcripts(scripted.function());
+    RecordingsLibrary library({folder, noLength, &transcripts});
+    RecordingsPage page(&library);
+    page.resize(800, 600);
+    page.show();
+    QTRY_COMPARE(page.column()->count(), 1);
+    const QString details = rowOf(page, folder + "/gone.m4a")->details();
+    QVERIFY(QFile::remove(folder + "/gone.m4a"));
+    // Anything that redraws the row: here the queue, which finds the file gone.
+    library.transcribe(folder + "/gone.m4a");
+    QTRY_VERIFY(!transcripts.busy());
+    QCOMPARE(rowOf(page, folder + "/gone.m4a")->details(), details);
+    QVERIFY(scripted.calls().isEmpty());
   }
 };
 

@@ -28,7 +28,7 @@ private slots:
 
     transcripts.queue({_a});
     transcripts.queue({_a, _b});  // a second tap on a waiting or running one changes nothing
-    QCOMPARE(scripted.calls().size(), 1);
+    QTRY_COMPARE(scripted.calls().size(), 1);
     QCOMPARE(transcripts.current().value(), std::optional<QString>(_a));
     QVERIFY(transcripts.queued(_a) && transcripts.queued(_b));
     QVERIFY(scripted.last().fresh);
@@ -54,6 +54,7 @@ private slots:
     ScriptedTranscriber scripted;
     RecordingTranscripts transcripts(scripted.function());
     transcripts.queue({_a});
+    QTRY_COMPARE(scripted.calls().size(), 1);
     scripted.last().answer.complete(std::nullopt);
     QTRY_VERIFY(!transcripts.busy());
     QVERIFY(transcripts.failed(_a));
@@ -63,6 +64,7 @@ private slots:
     transcripts.queue({_a});
     QVERIFY(!transcripts.failed(_a));
     QVERIFY(transcripts.queued(_a));
+    QTRY_COMPARE(scripted.calls().size(), 2);
     QVERIFY(scripted.last().fresh);
     scripted.last().answer.complete(QString());
     QTRY_VERIFY(!transcripts.busy());
@@ -75,6 +77,7 @@ private slots:
     RecordingTranscripts transcripts(scripted.function());
     const QString gone = _folder->path() + "/gone.m4a";  // never existed: skipped at its turn
     transcripts.queue({_a, _b, gone});
+    QTRY_COMPARE(scripted.calls().size(), 1);
 
     // The waiting one leaves at once; the running one goes on but keeps nothing.
     QVERIFY(QFile::remove(_b));

@@ -87,6 +87,24 @@ private slots:
     QVERIFY(!shelf.read(renamed));
   }
 
+  void aStaleTranscriptAtTheNewNameNeverWins() {
+    QTemporaryDir temp;
+    const FileTranscriptShelf& shelf = FileTranscriptShelf::instance;
+    const QString talk = temp.path() + "/Talk.m4a", notes = temp.path() + "/Notes.m4a";
+    const QString stale = temp.path() + "/Old.m4a";
+    // Left behind by a recording whose delete could not remove its transcript.
+    awaitTask(shelf.write(stale, QStringLiteral("stale words")));
+    awaitTask(shelf.write(talk, QStringLiteral("own words")));
+    awaitTask(shelf.moved(talk, stale));
+    QCOMPARE(shelf.read(stale).value_or(QString()), QStringLiteral("own words"));
+    QVERIFY(!shelf.read(talk));
+
+    // A recording without words of its own does not take over the stale ones either.
+    awaitTask(shelf.write(temp.path() + "/Gone.m4a", QStringLiteral("stale again")));
+    awaitTask(shelf.moved(notes, temp.path() + "/Gone.m4a"));
+    QVERIFY(!shelf.read(temp.path() + "/Gone.m4a"));
+  }
+
   void shelfFailuresAreLoggedNotThrown() {
     QTemporaryDir temp;
     QStringList lines;

@@ -1,5 +1,6 @@
 #include "base/file_error.h"
 #include "chunked_transcriber/transcript_shelf.h"
+#include "platform/file_moves.h"
 #include "platform/standard_folders.h"
 #include "sound_recorder/recording_place.h"
 #include "sound_recorder/recording_storage.h"
@@ -11,7 +12,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <QProcess>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 using MediaFixtures::bytes;
 
@@ -30,6 +34,29 @@ bool sameDevice(const QString& a, const QString& b) {
   return ::stat(a.toLocal8Bit().constData(), &first) == 0 && ::stat(b.toLocal8Bit().constData(), &second) == 0 &&
          first.st_dev == second.st_dev;
 }
+
+// A folder on a file system of its own: a writable tmpfs at /dev/shm, or none.
+std::optional<QTemporaryDir> otherFileSystem(const QString& than) {
+  const QString shm = QStringLiteral("/dev/shm");
+  QDir().mkpath(than);
+  if (!QFileInfo(shm).isWritable() || sameDevice(shm, than)) return std::nullopt;
+  return std::optional<QTemporaryDir>(std::in_place, shm + QStringLiteral("/kelvo-XXXXXX"));
+}
+
+// A small file system mounted on `folder` (as root), so that a large copy runs out of room;
+// unmounted when it goes.
+struct SmallFileSystem {
+  QString folder;
+  bool mounted = false;
+  SmallFileSystem(QString where, const QString& size) : folder(std::move(where)) {
+    QDir().mkpath(folder);
+    if (::geteuid() != 0) return;
+    mounted = QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=" + size, "tmpfs", folder}) == 0;
+  }
+  ~SmallFileSystem() {
+    if (mounted) QProcess::execute(QStringLiteral("umount"), {folder});
+  }
+};
 }  // namespace
 
 class RecordingStorageTest : public QObject {
@@ -85,18 +112,44 @@ private slots:
   }
 
   void keepAcrossFileSystemsCopiesThenDeletes() {
-    const QString shm = QStringLiteral("/dev/shm");
-    QDir().mkpath(_folder);
-    if (!QFileInfo(shm).isWritable() || sameDevice(shm, _folder)) {
-      QSKIP("No second file system (a writable tmpfs at /dev/shm) on this machine");
-    }
-    QTemporaryDir other(shm + QStringLiteral("/kelvo-XXXXXX"));
-    const QString source = other.path() + "/audio_1.m4a";
+    std::optional<QTemporaryDir> other = otherFileSystem(_folder);
+    if (!other) QSKIP("No second file system (a writable tmpfs at /dev/shm) on this machine");
+    const QString source = other->path() + "/audio_1.m4a";
     QVERIFY(bytes(source, QByteArray(200000, 'a')));
+    const QDateTime recorded(QDate(2024, 3, 5), QTime(14, 7, 9));
+    {
+      QFile file(source);
+      QVERIFY(file.open(QIODevice::ReadWrite));
+      QVERIFY(file.setFileTime(recorded, QFileDevice::FileModificationTime));
+    }
     RecordingStorage storage(_folder);
     QCOMPARE(awaitTask(storage.keep(source, QStringLiteral("Moved"))), QStringLiteral("Moved"));
     QVERIFY(!QFile::exists(source));
     QCOMPARE(QFileInfo(_folder + "/Moved.m4a").size(), 200000);
+    QCOMPARE(QFileInfo(_folder + "/Moved.m4a").lastModified(), recorded);  // still sorts as it was made
+    QCOMPARE(entries(_folder), QStringList{"Moved.m4a"});
+
+    // A name that appears while the bytes are copied is skipped, not replaced.
+    QVERIFY(bytes(source, "second take"));
+    QVERIFY(bytes(_folder + "/Taken.m4a", "already here"));
+    QCOMPARE(FileMoves::moveWithoutReplacing(source, _folder + "/Taken.m4a"), FileMoves::Moved::nameTaken);
+    QCOMPARE(read(_folder + "/Taken.m4a"), QStringLiteral("already here"));
+    QCOMPARE(read(source), QStringLiteral("second take"));
+    QCOMPARE(entries(_folder), QStringList({"Moved.m4a", "Taken.m4a"}));
+  }
+
+  void aCopyThatRunsOutOfRoomKeepsTheTakeWhereItWas() {
+    std::optional<QTemporaryDir> other = otherFileSystem(_folder);
+    if (!other) QSKIP("No second file system (a writable tmpfs at /dev/shm) on this machine");
+    SmallFileSystem full(_folder, QStringLiteral("256k"));
+    if (!full.mounted) QSKIP("Mounting a small file system needs root");
+    const QString source = other->path() + "/audio_1.m4a";
+    const QByteArray take(1024 * 1024, 't');
+    QVERIFY(bytes(source, take));
+    RecordingStorage storage(_folder);
+    QVERIFY_THROWS_EXCEPTION(FileError, awaitTask(storage.keep(source, QStringLiteral("Too big"))));
+    QCOMPARE(QFileInfo(source).size(), take.size());
+    QCOMPARE(entries(_folder), QStringList());  // no half copy, under any name
   }
 
   void keepThatCannotMoveLeavesTheSource() {
@@ -134,8 +187,45 @@ private slots:
     QCOMPARE(plain.renamedTo.value_or(QString()), _folder + "/Still plain");
 
     // A name that would leave the folder is refused.
-    QVERIFY_THROWS_EXCEPTION(FileError, awaitTask(storage.renameFile(_folder + "/c.wav", QStringLiteral("../out"))));
+    RenameOutcome out = awaitTask(storage.renameFile(_folder + "/c.wav", QStringLiteral("../out")));
+    QVERIFY(!out.renamedTo);
+    QCOMPARE(out.refusal, QStringLiteral("A recording's name cannot hold / or \\."));
     QVERIFY(QFile::exists(_folder + "/c.wav"));
+  }
+
+  void namesThatCannotBeUsed_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("refusal");  // empty: the name can be used
+    const QString control = QStringLiteral("A recording's name cannot hold line breaks or other control characters.");
+    QTest::addRow("plain") << "My talk" << "";
+    QTest::addRow("non-ASCII") << "Grüße 🎤 (edited)" << "";
+    QTest::addRow("dots inside") << "a.b" << "";
+    QTest::addRow("shell characters") << "Talk \"$(x)\" 'q'; `y`" << "";
+    QTest::addRow("empty") << "" << "A recording needs a name.";
+    QTest::addRow("blank") << "   " << "A recording needs a name.";
+    QTest::addRow("NUL") << QStringLiteral("Talk") + QChar(0) + QStringLiteral("Other") << control;
+    QTest::addRow("line break") << "Two\nlines" << control;
+    QTest::addRow("tab") << "Tab\there" << control;
+    QTest::addRow("line separator") << QStringLiteral("a") + QChar(QChar::LineSeparator) + "b" << control;
+    QTest::addRow("slash") << "a/b" << "A recording's name cannot hold / or \\.";
+    QTest::addRow("backslash") << "a\\b" << "A recording's name cannot hold / or \\.";
+    QTest::addRow("dots only") << ".." << "A recording's name cannot be only dots.";
+  }
+  void namesThatCannotBeUsed() {
+    QFETCH(QString, name);
+    QFETCH(QString, refusal);
+    QCOMPARE(RecordingPlace::nameRefusal(name).value_or(QString()), refusal);
+    QVERIFY(bytes(_folder + "/Talk.m4a", "talk"));
+    RecordingStorage storage(_folder);
+    const RenameOutcome outcome = awaitTask(storage.renameFile(_folder + "/Talk.m4a", name));
+    QCOMPARE(outcome.refusal, refusal);
+    QCOMPARE(entries(_folder), QStringList{refusal.isEmpty() ? name + ".m4a" : "Talk.m4a"});
+    if (!refusal.isEmpty()) {
+      const QString staging = _temp->path() + "/staging/audio.m4a";
+      QVERIFY(bytes(staging, "take"));
+      QVERIFY_THROWS_EXCEPTION(FileError, awaitTask(storage.keep(staging, name)));
+      QVERIFY(QFile::exists(staging));
+    }
   }
 
   void renameAndDeleteCarryTheTranscriptAndStopPlayingFirst() {

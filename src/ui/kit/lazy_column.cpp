@@ -20,17 +20,45 @@ LazyColumn::LazyColumn(KeyOf keyOf, Build build, Bind bind, QWidget* parent)
 
 void LazyColumn::setCount(int count) {
   _count = count;
+  _keys.resize(size_t(count));
+  _rowHeights.assign(size_t(count), -1);
   // Rows that left the list go; rows still present are re-filled and kept.
   QSet<QString> present;
-  for (int i = 0; i < count; ++i) present.insert(_keyOf(i));
-  _dropRowsExcept(present);
+  _indexOf.clear();
+  for (int i = 0; i < count; ++i) {
+    _keys[size_t(i)] = _keyOf(i);
+    _indexOf.insert(_keys[size_t(i)], i);
+    present.insert(_keys[size_t(i)]);
+    _rowHeights[size_t(i)] = _heights.value(_keys[size_t(i)], -1);
+  }
+  for (auto it = _heights.begin(); it != _heights.end();) {
+    if (present.contains(it.key())) {
+      ++it;
+    } else {
+      _measuredSum -= it.value();
+      it = _heights.erase(it);
+    }
+  }
+  if (_dropRowsExcept(present)) emit builtRowsChanged();
   refresh();
 }
 
 void LazyColumn::refresh() {
   for (int i = 0; i < _count; ++i) {
-    if (QWidget* row = _built.value(_keyOf(i))) _bind(row, i);
+    if (QWidget* row = _built.value(_keys[size_t(i)])) _bind(row, i);
   }
+  _layout();
+}
+
+void LazyColumn::refreshRow(const QString& key) {
+  QWidget* row = _built.value(key);
+  if (!row) return;
+  const int index = _indexOf.value(key, -1);
+  if (index < 0) return;
+  _bind(row, index);
+  const int measured = _measure(row);
+  if (measured == _rowHeights[size_t(index)]) return;
+  _remember(index, measured);
   _layout();
 }
 
@@ -57,10 +85,18 @@ bool LazyColumn::viewportEvent(QEvent* event) {
   return QAbstractScrollArea::viewportEvent(event);
 }
 
-int LazyColumn::_rowHeight(const QString& key) const {
-  const auto found = _heights.constFind(key);
-  if (found != _heights.constEnd()) return *found;
+int LazyColumn::_rowHeight(int index) const {
+  const int known = _rowHeights[size_t(index)];
+  if (known >= 0) return known;
   return _heights.isEmpty() ? kEstimatedRowHeight : int(_measuredSum / _heights.size());
+}
+
+void LazyColumn::_remember(int index, int height) {
+  const QString& key = _keys[size_t(index)];
+  const auto old = _heights.constFind(key);
+  _measuredSum += height - (old == _heights.constEnd() ? 0 : *old);
+  _heights.insert(key, height);
+  _rowHeights[size_t(index)] = height;
 }
 
 int LazyColumn::_measure(QWidget* row) const {
@@ -73,6 +109,7 @@ void LazyColumn::_layout() {
   _laying = true;
   const int width = std::max(0, viewport()->width() - _padding.left() - _padding.right());
   const int height = viewport()->height();
+  bool builtChanged = false;
   // Measuring a newly built row can change the heights above the view; a second pass then
   // places everything with the real heights.
   for (int pass = 0; pass < 3; ++pass) {
@@ -80,7 +117,7 @@ void LazyColumn::_layout() {
     int y = _padding.top();
     for (int i = 0; i < _count; ++i) {
       tops[size_t(i)] = y;
-      y += _rowHeight(_keyOf(i)) + (i + 1 < _count ? _spacing : 0);
+      y += _rowHeight(i) + (i + 1 < _count ? _spacing : 0);
     }
     tops[size_t(_count)] = y;
     const int total = y + _padding.bottom();
@@ -95,38 +132,39 @@ void LazyColumn::_layout() {
     while (last < _count && tops[size_t(last)] < to) ++last;
     const qint64 before = _measuredSum;
     const int known = int(_heights.size());
-    _placeRows(tops, std::max(first, 0), last, width);
+    builtChanged |= _placeRows(tops, std::max(first, 0), last, width);
     QSet<QString> wanted;
-    for (int i = std::max(first, 0); i < last; ++i) wanted.insert(_keyOf(i));
-    _dropRowsExcept(wanted);
+    for (int i = std::max(first, 0); i < last; ++i) wanted.insert(_keys[size_t(i)]);
+    builtChanged |= _dropRowsExcept(wanted);
     if (_measuredSum == before && known == _heights.size()) break;
   }
   _laying = false;
+  if (builtChanged) emit builtRowsChanged();
 }
 
-void LazyColumn::_placeRows(const std::vector<int>& tops, int first, int last, int width) {
+bool LazyColumn::_placeRows(const std::vector<int>& tops, int first, int last, int width) {
   const int offset = verticalScrollBar()->value();
+  bool built = false;
   for (int i = first; i < last; ++i) {
-    const QString key = _keyOf(i);
+    const QString& key = _keys[size_t(i)];
     QWidget* row = _built.value(key);
     if (!row) {
       row = _build(i);
       row->setParent(viewport());
       _bind(row, i);
       _built.insert(key, row);
+      built = true;
     }
     const int measured = _measure(row);
-    const auto old = _heights.constFind(key);
-    if (old == _heights.constEnd() || *old != measured) {
-      _measuredSum += measured - (old == _heights.constEnd() ? 0 : *old);
-      _heights.insert(key, measured);
-    }
+    if (_rowHeights[size_t(i)] != measured) _remember(i, measured);
     row->setGeometry(_padding.left(), tops[size_t(i)] - offset, width, measured);
     row->show();
   }
+  return built;
 }
 
-void LazyColumn::_dropRowsExcept(const QSet<QString>& wanted) {
+bool LazyColumn::_dropRowsExcept(const QSet<QString>& wanted) {
+  bool dropped = false;
   for (auto it = _built.begin(); it != _built.end();) {
     if (wanted.contains(it.key())) {
       ++it;
@@ -136,5 +174,7 @@ void LazyColumn::_dropRowsExcept(const QSet<QString>& wanted) {
     it.value()->hide();
     it.value()->deleteLater();
     it = _built.erase(it);
+    dropped = true;
   }
+  return dropped;
 }

@@ -26,6 +26,9 @@ public:
   int count() const { return _count; }
   // The data behind the rows changed: the built rows are filled again.
   void refresh();
+  // The data behind one row changed: that row alone is filled again, if it is built, and the
+  // rows move only when its height changed.
+  void refreshRow(const QString& key);
 
   void setPadding(const QMargins& padding);
   void setSpacing(int spacing);
@@ -33,17 +36,22 @@ public:
   // The widgets built now, by key.
   const QHash<QString, QWidget*>& builtRows() const { return _built; }
 
+signals:
+  // Rows were built or dropped: what is on screen (or about to be) changed.
+  void builtRowsChanged();
+
 protected:
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   bool viewportEvent(QEvent* event) override;
 
 private:
-  int _rowHeight(const QString& key) const;
+  int _rowHeight(int index) const;
+  void _remember(int index, int height);
   int _measure(QWidget* row) const;
   void _layout();
-  void _placeRows(const std::vector<int>& tops, int first, int last, int width);
-  void _dropRowsExcept(const QSet<QString>& wanted);
+  bool _placeRows(const std::vector<int>& tops, int first, int last, int width);
+  bool _dropRowsExcept(const QSet<QString>& wanted);
 
   KeyOf _keyOf;
   Build _build;
@@ -51,8 +59,11 @@ private:
   int _count = 0;
   QMargins _padding;
   int _spacing = 0;
+  std::vector<QString> _keys;  // by index, taken once per setCount
+  QHash<QString, int> _indexOf;
   QHash<QString, QWidget*> _built;
-  QHash<QString, int> _heights;  // measured heights; rows never built use their average
+  QHash<QString, int> _heights;  // measured heights by key; they survive a change of rows
+  std::vector<int> _rowHeights;  // the same by index, -1 for rows never built
   qint64 _measuredSum = 0;
   bool _laying = false;
 };

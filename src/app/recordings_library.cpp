@@ -1,0 +1,174 @@
+#include "app/recordings_library.h"
+
+#include "app/recording_details.h"
+#include "base/debug_log.h"
+#include "base/detached.h"
+#include "base/on_worker.h"
+#include "chunked_transcriber/recording_transcripts.h"
+#include "platform/standard_folders.h"
+#include "sound_recorder/recording_place.h"
+
+#include <QPointer>
+
+namespace {
+// Transcripts read together with the listing: about a screenful, so the first rows show
+// their words at once.
+constexpr int kWordsWithListing = 24;
+
+QString folderOrDefault(const QString& folder) {
+  return folder.isEmpty() ? RecordingPlace::recordingsFolder(StandardFolders::instance()) : folder;
+}
+
+struct Listing {
+  QList<RecordingFile> files;
+  QHash<QString, std::optional<QString>> words;
+};
+}  // namespace
+
+RecordingsLibrary::RecordingsLibrary() : RecordingsLibrary(Parts{}) {}
+
+RecordingsLibrary::RecordingsLibrary(Parts parts, QObject* parent)
+    : QObject(parent), _transcripts(parts.transcripts ? *parts.transcripts : RecordingTranscripts::instance()),
+      _storage(folderOrDefault(parts.folder)), _lengths(std::move(parts.measure)) {
+  // A deleted recording leaves the queue at once, and its transcript goes with it.
+  _storage.setForgetTranscript([this](QString path) { return _transcripts.deleted(std::move(path)); });
+  connect(&_lengths, &RecordingLengths::measured, this, &RecordingsLibrary::rowChanged);
+  connect(&_transcripts, &RecordingTranscripts::stateChanged, this, &RecordingsLibrary::rowChanged);
+  connect(&_transcripts, &RecordingTranscripts::wordsChanged, this, &RecordingsLibrary::_forgetWords);
+  connect(&_transcripts.current(), &ChangeNotifier::changed, this, &RecordingsLibrary::_followQueue);
+  connect(&_transcripts.progress(), &ChangeNotifier::changed, this, [this] {
+    if (_running) emit rowChanged(*_running);
+  });
+  _running = _transcripts.current().value();
+}
+
+RecordingsLibrary& RecordingsLibrary::instance() {
+  static auto* library = new RecordingsLibrary();
+  return *library;
+}
+
+QString RecordingsLibrary::nameOf(const QString& path) { return RecordingPlace::displayNameOf(path); }
+
+QString RecordingsLibrary::detailsOf(const QString& path) const {
+  const Entry entry = _entries.value(path);
+  const std::optional<RecordingLengths::Length> length = _lengths.lengthOf(path);
+  return RecordingDetails::detailsOf(entry.modified, entry.size, length ? *length : RecordingLengths::Length());
+}
+
+RecordingWords RecordingsLibrary::wordsFor(const QString& path) {
+  const auto text = _texts.constFind(path);
+  if (text == _texts.constEnd()) _loadWords(path);
+  return RecordingWords::of(path, text == _texts.constEnd() ? std::nullopt : *text, _transcripts);
+}
+
+QCoro::Task<void> RecordingsLibrary::read() {
+  QPointer<RecordingsLibrary> self(this);
+  const TranscriptShelf* shelf = &_transcripts.shelf();
+  const quint64 changesBefore = _wordsChanges;
+  Listing listing;
+  try {
+    const auto list = [folder = folderPath(), shelf, known = _texts] {
+      Listing found{listRecordings(folder), {}};
+      for (qsizetype i = 0; i < found.files.size() && i < kWordsWithListing; ++i) {
+        const QString& path = found.files[i].path;
+        if (!known.contains(path)) found.words.insert(path, shelf->read(path));
+      }
+      return found;
+    };
+    listing = co_await onWorker(list);
+  } catch (const std::exception& failure) {
+    const QString error = QString::fromUtf8(failure.what());
+    debugLog(QStringLiteral("recordings not read"), error);
+    if (!self) co_return;
+    _loading = false;
+    _error = QStringLiteral("Your recordings could not be read: ") + error;
+    emit listChanged();
+    co_return;
+  }
+  if (!self) co_return;
+  QStringList files;
+  QHash<QString, Entry> entries;
+  files.reserve(listing.files.size());
+  for (const RecordingFile& file : std::as_const(listing.files)) {
+    files << file.path;
+    entries.insert(file.path, {file.modified, file.size});
+  }
+  _files = std::move(files);
+  _entries = std::move(entries);
+  // Words that changed during the listing may be old there: they are read again when shown.
+  if (_wordsChanges == changesBefore) {
+    for (auto it = listing.words.cbegin(); it != listing.words.cend(); ++it) {
+      if (!_textsReading.contains(it.key())) _texts.insert(it.key(), it.value());
+    }
+  }
+  _loading = false;
+  // A read that works again shows the list again.
+  _error.reset();
+  emit listChanged();
+  startDetached(_lengths.measure(_files), QStringLiteral("recording lengths"));
+}
+
+QCoro::Task<QString> RecordingsLibrary::keep(QString source, QString name) {
+  QPointer<RecordingsLibrary> self(this);
+  const QString kept = co_await _storage.keep(std::move(source), std::move(name));
+  if (self) co_await read();
+  co_return kept;
+}
+
+QCoro::Task<RenameOutcome> RecordingsLibrary::renameFile(QString file, QString newName) {
+  QPointer<RecordingsLibrary> self(this);
+  const RenameOutcome outcome = co_await _storage.renameFile(file, std::move(newName));
+  if (!self || !outcome.renamedTo) co_return outcome;
+  _lengths.moved(file, *outcome.renamedTo);
+  // Its words moved along: read again under the new name.
+  _texts.remove(file);
+  _texts.remove(*outcome.renamedTo);
+  co_await read();
+  co_return outcome;
+}
+
+QCoro::Task<void> RecordingsLibrary::remove(QString file) {
+  QPointer<RecordingsLibrary> self(this);
+  co_await _storage.remove(file);
+  if (!self) co_return;
+  _texts.remove(file);
+  co_await read();
+}
+
+void RecordingsLibrary::transcribe(const QString& path) { _transcripts.queue({path}); }
+
+QCoro::Task<void> RecordingsLibrary::saveWords(QString path, QString text) {
+  co_await _transcripts.save(std::move(path), std::move(text));
+}
+
+void RecordingsLibrary::_loadWords(const QString& path) {
+  if (_textsReading.contains(path)) return;
+  const quint64 token = ++_readTokens;
+  _textsReading.insert(path, token);
+  auto load = [](QPointer<RecordingsLibrary> self, const TranscriptShelf* shelf, QString path,
+                 quint64 token) -> QCoro::Task<> {
+    const auto read = [shelf, path] { return shelf->read(path); };
+    const std::optional<QString> text = co_await onWorker(read);
+    // Words that changed while they were read may be old: a later read brings the new ones.
+    if (!self || self->_textsReading.value(path) != token) co_return;
+    self->_textsReading.remove(path);
+    self->_texts.insert(path, text);
+    emit self->rowChanged(path);
+  };
+  startDetached(load(this, &_transcripts.shelf(), path, token), QStringLiteral("recording transcript read"));
+}
+
+void RecordingsLibrary::_forgetWords(const QString& path) {
+  ++_wordsChanges;
+  _texts.remove(path);
+  _textsReading.remove(path);
+  emit rowChanged(path);
+}
+
+void RecordingsLibrary::_followQueue() {
+  const std::optional<QString> now = _transcripts.current().value();
+  if (now == _running) return;
+  const std::optional<QString> before = std::exchange(_running, now);
+  if (before) emit rowChanged(*before);
+  if (now) emit rowChanged(*now);
+}
