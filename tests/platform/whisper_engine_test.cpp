@@ -152,7 +152,8 @@ private slots:
     QCOMPARE(target.readAll(), QByteArray("someone's recording"));
     QCOMPARE(QDir::temp().entryList(QDir::Files | QDir::System), before);
     QCOMPARE(copiesLeft(), QStringList());
-    for (const QString& link : QDir::temp().entryList({"whisper_*"}, QDir::System)) QDir::temp().remove(link);
+    for (const QString& link : QDir::temp().entryList({"whisper_*"}, QDir::Files | QDir::System))
+      QDir::temp().remove(link);
   }
 
   void failuresAnswerNothingAndLogOneLine_data() {
