@@ -121,7 +121,7 @@ QCoro::Task<std::optional<QList<TimedWords>>> ChunkedTranscriber::_range(QString
         if (!measured && done > 0) break;
         co_return std::nullopt;
       }
-      if (journal) journal->put(piece.start, piece.length, *taken);
+      if (journal) co_await journal->put(piece.start, piece.length, *taken);
     }
     result.append(*taken);
     ++done;

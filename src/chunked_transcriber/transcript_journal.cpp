@@ -1,8 +1,10 @@
 #include "chunked_transcriber/transcript_journal.h"
 
+#include "base/atomic_write.h"
 #include "base/debug_log.h"
 #include "base/file_error.h"
 #include "base/json_reals.h"
+#include "base/on_worker.h"
 #include "base/remove_quietly.h"
 #include "platform/standard_folders.h"
 
@@ -15,8 +17,6 @@
 #include <QJsonObject>
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 using std::chrono::milliseconds;
 
@@ -24,17 +24,6 @@ namespace {
 QByteArray jsonString(const QString& text) {
   const QByteArray wrapped = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
   return wrapped.mid(1, wrapped.size() - 2);
-}
-
-std::filesystem::path fsPath(const QString& path) { return std::filesystem::path(path.toStdU16String()); }
-
-// Moves `from` onto `to`, replacing it in one step.
-void replaceFile(const QString& from, const QString& to) {
-  std::error_code error;
-  std::filesystem::rename(fsPath(from), fsPath(to), error);
-  if (error) {
-    throw FileError(QStringLiteral("Could not rename %1: %2").arg(from, QString::fromStdString(error.message())));
-  }
 }
 
 // The start of a piece key, for ordering.
@@ -101,30 +90,21 @@ const QList<TimedWords>* TranscriptJournal::find(milliseconds start, millisecond
   return _pieces.find(_keyOf(start, length));
 }
 
-void TranscriptJournal::put(milliseconds start, milliseconds length, QList<TimedWords> words) {
+QCoro::Task<> TranscriptJournal::put(milliseconds start, milliseconds length, QList<TimedWords> words) {
   _pieces.put(_keyOf(start, length), std::move(words));
   try {
-    _write();
+    const QByteArray text = _encode(_pieces);
+    const QString filePath = _filePath;
+    auto write = [filePath, text] {
+      const QString folder = QFileInfo(filePath).path();
+      if (!QDir().mkpath(folder)) throw FileError(QStringLiteral("Could not make the folder %1").arg(folder));
+      // Whoever reads the journal sees the old file or the new one, never half of one.
+      writeFileAtomically(filePath, text, filePath + QStringLiteral(".part"));
+    };
+    co_await onWorker(write);
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("transcript journal save"), error);
   }
-}
-
-void TranscriptJournal::_write() {
-  const QByteArray text = _encode(_pieces);
-  const QString folder = QFileInfo(_filePath).path();
-  if (!QDir().mkpath(folder)) throw FileError(QStringLiteral("Could not make the folder %1").arg(folder));
-  // Whoever reads the journal sees the old file or the new one, never half of one.
-  const QString part = _filePath + QStringLiteral(".part");
-  QFile file(part);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size() || !file.flush()) {
-    const QString error = file.errorString();
-    file.close();
-    QFile::remove(part);
-    throw FileError(QStringLiteral("Could not write %1: %2").arg(part, error));
-  }
-  file.close();
-  replaceFile(part, _filePath);
 }
 
 void TranscriptJournal::clear() {

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <qcoro/qcorotask.h>
+
 #include <chrono>
 #include <optional>
 
@@ -40,9 +42,10 @@ public:
   const QList<TimedWords>* find(std::chrono::milliseconds start, std::chrono::milliseconds length) const;
   const QString& filePath() const { return _filePath; }
 
-  // Records a finished piece and rewrites the file; a failed write is logged, and the
-  // piece stays remembered for this run.
-  void put(std::chrono::milliseconds start, std::chrono::milliseconds length, QList<TimedWords> words);
+  // Records a finished piece and rewrites the file on a worker, through ".part" and a rename;
+  // completes when it is stored. A failed write is logged, and the piece stays remembered for
+  // this run.
+  QCoro::Task<> put(std::chrono::milliseconds start, std::chrono::milliseconds length, QList<TimedWords> words);
   // Forgets every piece and deletes the file; a failure is logged.
   void clear();
 
@@ -58,7 +61,6 @@ public:
 
 private:
   TranscriptJournal(QString filePath, Pieces pieces);
-  void _write();
 
   QString _filePath;
   Pieces _pieces;

@@ -1,5 +1,6 @@
 #include "chunked_transcriber/transcript_shelf.h"
 
+#include "base/atomic_write.h"
 #include "base/debug_log.h"
 #include "base/file_error.h"
 #include "base/on_worker.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <filesystem>
 #include <system_error>
@@ -33,10 +33,7 @@ QCoro::Task<void> FileTranscriptShelf::write(QString recording, QString text) co
     const QString folder = QFileInfo(target).path();
     if (!QDir().mkpath(folder)) throw FileError(QStringLiteral("Could not make the folder %1").arg(folder));
     // Written whole under a temporary name, so a reader never sees half a transcript.
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
-      throw FileError(QStringLiteral("Could not write %1: %2").arg(target, file.errorString()));
-    }
+    writeFileAtomically(target, text.toUtf8());
   };
   co_await onWorker(store);
 }

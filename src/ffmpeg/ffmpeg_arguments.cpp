@@ -3,6 +3,7 @@
 #include "audio_editor/sound_effects.h"
 
 #include <cmath>
+#include <stdexcept>
 
 namespace {
 constexpr int kDefaultSampleRate = 44100;
@@ -11,7 +12,11 @@ bool nearOne(double x) { return std::abs(x - 1.0) < 0.0005; }
 }  // namespace
 
 double audioPitchFactor(bool keepPitch, double semitones, double speed) {
-  return (keepPitch ? 1.0 / speed : speed) * std::pow(2.0, semitones / 12.0);
+  SoundEffects::checkFactor(speed, "a speed");
+  if (!std::isfinite(semitones)) throw std::invalid_argument("semitones must be a finite number");
+  const double factor = (keepPitch ? 1.0 / speed : speed) * std::pow(2.0, semitones / 12.0);
+  SoundEffects::checkFactor(factor, "a pitch factor");
+  return factor;
 }
 
 namespace FfmpegArguments {
@@ -45,12 +50,21 @@ QStringList shrinkAudio(const QString& path, int bitsPerSecond, const QString& o
   return arguments;
 }
 
+void checkEditOptions(const EditOptions& options) {
+  if (!std::isfinite(options.volume) || options.volume < 0) {
+    throw std::invalid_argument("a volume must be a finite number of at least 0, not " +
+                                QString::number(options.volume).toStdString());
+  }
+  audioPitchFactor(options.keepPitch, options.semitones, options.speed);
+}
+
 bool needsSampleRate(const EditOptions& options) {
   const double factor = audioPitchFactor(options.keepPitch, options.semitones, options.speed);
   return (options.speed != 1.0 || factor != 1.0) && !nearOne(factor);
 }
 
 QStringList editFilters(const EditOptions& options, std::optional<int> sampleRate) {
+  checkEditOptions(options);
   const double factor = audioPitchFactor(options.keepPitch, options.semitones, options.speed);
   QStringList filters;
   if (options.volume != 1.0) filters << QStringLiteral("volume=") + QString::number(options.volume, 'f', 2);
@@ -59,6 +73,7 @@ QStringList editFilters(const EditOptions& options, std::optional<int> sampleRat
 }
 
 QStringList tempoChain(double x) {
+  SoundEffects::checkFactor(x, "a tempo");
   if (nearOne(x)) return {};
   return SoundEffects::speed(x).split(QLatin1Char(','));
 }

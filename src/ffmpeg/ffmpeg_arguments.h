@@ -15,7 +15,9 @@ struct EditOptions {
 };
 
 // The factor by which the result's pitch differs from the recording. With keepPitch the
-// speed still moves the pitch, the other way: at speed 2 the factor is 0.5.
+// speed still moves the pitch, the other way: at speed 2 the factor is 0.5. Throws
+// std::invalid_argument for a speed that is not a finite number above 0, semitones that are
+// not finite, or a factor beyond what a double holds.
 double audioPitchFactor(bool keepPitch, double semitones, double speed);
 
 // The ffmpeg command lines of the media conversions, kept apart from running them.
@@ -30,11 +32,17 @@ QStringList editAudio(const QString& path, std::chrono::milliseconds start, std:
                       const QStringList& filters, const QString& output);
 QStringList shrinkAudio(const QString& path, int bitsPerSecond, const QString& output);
 
-// The audio filters of the final render; `sampleRate` is the input's, when known.
+// Throws std::invalid_argument for options no render can follow: a speed that is not a
+// finite number above 0, semitones that are not finite, a volume that is not a finite number
+// of at least 0.
+void checkEditOptions(const EditOptions& options);
+// The audio filters of the final render; `sampleRate` is the input's, when known. Throws as
+// checkEditOptions.
 QStringList editFilters(const EditOptions& options, std::optional<int> sampleRate);
 // Whether editFilters needs the input's sample rate (only a pitch change resamples).
 bool needsSampleRate(const EditOptions& options);
-// atempo filters that change the tempo by x; none when x is within 0.0005 of 1.
+// atempo filters that change the tempo by x; none when x is within 0.0005 of 1. Throws
+// std::invalid_argument unless x is a finite number above 0.
 QStringList tempoChain(double x);
 // Tempo by `speed` and pitch by `factor`, independently.
 QStringList speedFilters(double speed, double factor, std::optional<int> sampleRate);

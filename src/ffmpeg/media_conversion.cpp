@@ -1,9 +1,9 @@
 #include "ffmpeg/media_conversion.h"
 
 #include "base/debug_log.h"
+#include "base/scratch_folder.h"
 #include "ffmpeg/camera_media_exception.h"
 #include "platform/ffmpeg_runner.h"
-#include "platform/standard_folders.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -17,57 +17,82 @@ namespace {
 qint64 freshCounter = 0;
 }  // namespace
 
+const MediaConversion::Failure MediaConversion::kPreviewFailure{
+    QStringLiteral("preview wav"), QStringLiteral("Could not open the recording to play.")};
+const MediaConversion::Failure MediaConversion::kGraphFailure{QStringLiteral("sound edit"),
+                                                              QStringLiteral("Could not change the sound.")};
+const MediaConversion::Failure MediaConversion::kEditFailure{QStringLiteral("edit audio"),
+                                                             QStringLiteral("Could not change the recording.")};
+const MediaConversion::Failure MediaConversion::kShrinkFailure{QStringLiteral("shrink audio"),
+                                                               QStringLiteral("Could not make the smaller copy.")};
+
+MediaConversion::MediaConversion(FfmpegRunner& runner) : _runner(runner) {}
+
 MediaConversion::MediaConversion(FfmpegRunner& runner, QString scratchFolder)
     : _runner(runner), _scratchFolder(std::move(scratchFolder)) {}
 
 MediaConversion& MediaConversion::instance() {
-  static auto* conversion = new MediaConversion(FfmpegRunner::instance(),
-                                                StandardFolders::instance().temporary() + QStringLiteral("/camera"));
+  static auto* conversion = new MediaConversion(FfmpegRunner::instance());
   return *conversion;
 }
 
 QString MediaConversion::_fresh(const QString& extension) const {
-  QDir().mkpath(_scratchFolder);  // a folder that cannot be made fails the run that writes there
-  return _scratchFolder + QLatin1Char('/') + QString::number(QDateTime::currentMSecsSinceEpoch()) + QLatin1Char('-') +
+  const QString folder = _scratchFolder ? *_scratchFolder : ScratchFolder::path() + QStringLiteral("/camera");
+  QDir().mkpath(folder);  // a folder that cannot be made fails the run that writes there
+  return folder + QLatin1Char('/') + QString::number(QDateTime::currentMSecsSinceEpoch()) + QLatin1Char('-') +
          QString::number(freshCounter++) + QLatin1Char('.') + extension;
 }
 
-QCoro::Task<> MediaConversion::_runFFmpeg(QStringList arguments, QString context, QString message,
-                                          QString partialOutput) {
+void MediaConversion::_fail(const Failure& failure, const QString& log) {
+  debugLog(failure.context, log);
+  throw CameraMediaException(failure.message);
+}
+
+QString MediaConversion::_freshFor(const QString& extension, const Failure& failure) const {
+  try {
+    return _fresh(extension);
+  } catch (const std::exception& error) {
+    _fail(failure, QString::fromUtf8(error.what()));
+  }
+}
+
+QCoro::Task<> MediaConversion::_runFFmpeg(QStringList arguments, Failure failure, QString partialOutput) {
   const FfmpegRun run = co_await _runner.run(std::move(arguments));
   if (run.succeeded()) co_return;
-  debugLog(context, run.log);
   if (!partialOutput.isEmpty()) QFile::remove(partialOutput);
-  throw CameraMediaException(message);
+  _fail(failure, run.log);
 }
 
 QCoro::Task<QString> MediaConversion::audioPreviewWav(QString path) {
-  const QString output = _fresh(QStringLiteral("wav"));
-  co_await _runFFmpeg(FfmpegArguments::audioPreviewWav(path, output), QStringLiteral("preview wav"),
-                      QStringLiteral("Could not open the recording to play."));
+  const QString output = _freshFor(QStringLiteral("wav"), kPreviewFailure);
+  co_await _runFFmpeg(FfmpegArguments::audioPreviewWav(path, output), kPreviewFailure);
   co_return output;
 }
 
 QCoro::Task<> MediaConversion::runAudioGraph(QStringList inputs, QString graph, QString outputPath) {
-  co_await _runFFmpeg(FfmpegArguments::runAudioGraph(inputs, graph, outputPath), QStringLiteral("sound edit"),
-                      QStringLiteral("Could not change the sound."));
+  co_await _runFFmpeg(FfmpegArguments::runAudioGraph(inputs, graph, outputPath), kGraphFailure);
 }
 
 QCoro::Task<QString> MediaConversion::editAudio(QString path, std::chrono::milliseconds start,
                                                 std::chrono::milliseconds end, EditOptions options) {
-  const QString output = _fresh(QStringLiteral("m4a"));
-  std::optional<int> sampleRate;
-  if (FfmpegArguments::needsSampleRate(options)) sampleRate = co_await _sampleRate(path);
-  const QStringList filters = FfmpegArguments::editFilters(options, sampleRate);
-  co_await _runFFmpeg(FfmpegArguments::editAudio(path, start, end, filters, output), QStringLiteral("edit audio"),
-                      QStringLiteral("Could not change the recording."));
+  QStringList filters;
+  try {
+    // Refused before anything runs: a speed of 0 would ask for an endless tempo chain.
+    FfmpegArguments::checkEditOptions(options);
+    std::optional<int> sampleRate;
+    if (FfmpegArguments::needsSampleRate(options)) sampleRate = co_await _sampleRate(path);
+    filters = FfmpegArguments::editFilters(options, sampleRate);
+  } catch (const std::invalid_argument& error) {
+    _fail(kEditFailure, QString::fromUtf8(error.what()));
+  }
+  const QString output = _freshFor(QStringLiteral("m4a"), kEditFailure);
+  co_await _runFFmpeg(FfmpegArguments::editAudio(path, start, end, filters, output), kEditFailure);
   co_return output;
 }
 
 QCoro::Task<QString> MediaConversion::shrinkAudio(QString path, int bitsPerSecond) {
-  const QString output = _fresh(QStringLiteral("m4a"));
-  co_await _runFFmpeg(FfmpegArguments::shrinkAudio(path, bitsPerSecond, output), QStringLiteral("shrink audio"),
-                      QStringLiteral("Could not make the smaller copy."), output);
+  const QString output = _freshFor(QStringLiteral("m4a"), kShrinkFailure);
+  co_await _runFFmpeg(FfmpegArguments::shrinkAudio(path, bitsPerSecond, output), kShrinkFailure, output);
   co_return output;
 }
 

@@ -17,17 +17,20 @@ class FfmpegRunner;
 // the sentence the user sees and logs ffmpeg's complete log under a short context.
 class MediaConversion {
 public:
-  // `scratchFolder` receives the outputs of _fresh; it is made on each use.
+  // Outputs go to "camera" in the program's scratch folder, made on each use.
+  explicit MediaConversion(FfmpegRunner& runner);
+  // Outputs go to `scratchFolder`, made on each use.
   MediaConversion(FfmpegRunner& runner, QString scratchFolder);
 
-  // The temporary folder's "camera" folder and the process-wide runner.
+  // The editor's runner and the scratch folder's "camera".
   static MediaConversion& instance();
 
   // Any recording as the editor's working format: 16-bit PCM WAV at 44,100 Hz.
   QCoro::Task<QString> audioPreviewWav(QString path);
   // Runs a soundGraph over `inputs` (the current sound, then the second sound if any).
   QCoro::Task<> runAudioGraph(QStringList inputs, QString graph, QString outputPath);
-  // Renders start … end of a working file into the final AAC form.
+  // Renders start … end of a working file into the final AAC form. A speed or volume that is
+  // not a finite number, or a speed not above 0, fails at once like a failed run.
   QCoro::Task<QString> editAudio(QString path, std::chrono::milliseconds start, std::chrono::milliseconds end,
                                  EditOptions options = {});
   // A smaller AAC copy; mono below 96,000 bit/s.
@@ -37,14 +40,26 @@ public:
   QCoro::Task<std::optional<int>> _sampleRate(QString path);
 
   // A new output path: the scratch folder, "/", the epoch milliseconds, "-", a counter
-  // shared by the whole process, "." and the extension.
+  // shared by the whole process, "." and the extension. Throws FileError when the program's
+  // scratch folder cannot be made.
   QString _fresh(const QString& extension) const;
 
 private:
-  // Runs ffmpeg; on failure logs "<context>: <log>", deletes `partialOutput` when given,
-  // and throws CameraMediaException(message).
-  QCoro::Task<> _runFFmpeg(QStringList arguments, QString context, QString message, QString partialOutput = {});
+  // What an operation logs and says when it fails.
+  struct Failure {
+    QString context;
+    QString message;
+  };
+  static const Failure kPreviewFailure, kGraphFailure, kEditFailure, kShrinkFailure;
+
+  // Logs "<context>: <log>" and throws CameraMediaException with the failure's message.
+  [[noreturn]] static void _fail(const Failure& failure, const QString& log);
+  // _fresh, failing as the operation does.
+  QString _freshFor(const QString& extension, const Failure& failure) const;
+  // Runs ffmpeg; a failed run deletes `partialOutput` when given, then fails as above with
+  // ffmpeg's whole log.
+  QCoro::Task<> _runFFmpeg(QStringList arguments, Failure failure, QString partialOutput = {});
 
   FfmpegRunner& _runner;
-  QString _scratchFolder;
+  std::optional<QString> _scratchFolder;
 };

@@ -23,7 +23,21 @@ struct ProbeOutcome {
 
 FfmpegRunner::~FfmpegRunner() { cancelAll(); }
 
+QString FfmpegRun::failure() const {
+  if (!started) return log;
+  if (cancelled) return QStringLiteral("ffmpeg was cancelled");
+  if (returnCode < 0) return QStringLiteral("ffmpeg was killed");
+  if (returnCode == 0) return {};
+  const QStringList lines = log.trimmed().split(QLatin1Char('\n'));
+  return QStringLiteral("ffmpeg ended with code %1: %2").arg(returnCode).arg(lines.last().trimmed());
+}
+
 FfmpegRunner& FfmpegRunner::instance() {
+  static auto* runner = new FfmpegRunner();
+  return *runner;
+}
+
+FfmpegRunner& FfmpegRunner::background() {
   static auto* runner = new FfmpegRunner();
   return *runner;
 }
@@ -35,6 +49,7 @@ QCoro::Task<FfmpegRun> FfmpegRunner::run(QStringList arguments) {
   FfmpegRun run;
   try {
     const ChildResult result = co_await process.run();
+    run.started = true;
     run.returnCode = result.crashed ? -1 : result.exitCode;
     run.log = QString::fromUtf8(result.errors) + QString::fromUtf8(result.output);
   } catch (const ChildProcessError& error) {

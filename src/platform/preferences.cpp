@@ -1,13 +1,14 @@
 #include "platform/preferences.h"
 
+#include "base/atomic_write.h"
 #include "base/debug_log.h"
+#include "base/file_error.h"
 #include "platform/standard_folders.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -106,12 +107,9 @@ void Preferences::put(const QString& key, const QJsonValue& value) {
 
 void Preferences::write() {
   QDir().mkpath(QFileInfo(_filePath).absolutePath());
-  QSaveFile file(_filePath);
-  if (!file.open(QIODevice::WriteOnly)) {
-    throw PreferencesError(("preferences not saved: " + file.errorString()).toStdString());
-  }
-  file.write(QJsonDocument(_values).toJson(QJsonDocument::Indented));
-  if (!file.commit()) {
-    throw PreferencesError(("preferences not saved: " + file.errorString()).toStdString());
+  try {
+    writeFileAtomically(_filePath, QJsonDocument(_values).toJson(QJsonDocument::Indented));
+  } catch (const FileError& error) {
+    throw PreferencesError(("preferences not saved: " + error.message()).toStdString());
   }
 }

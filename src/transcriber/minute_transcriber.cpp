@@ -2,9 +2,9 @@
 
 #include "base/debug_log.h"
 #include "base/scratch_file.h"
+#include "base/scratch_folder.h"
 #include "base/state_error.h"
-#include "platform/child_process.h"
-#include "platform/standard_folders.h"
+#include "platform/ffmpeg_runner.h"
 #include "transcriber/whisper_transcriber.h"
 
 #include <QFileInfo>
@@ -23,8 +23,7 @@ PieceTranscriber& firstTranscriberSlot() {
 
 QString piecePathFor(milliseconds start) {
   const auto now = std::chrono::duration_cast<microseconds>(std::chrono::system_clock::now().time_since_epoch());
-  return StandardFolders::instance().temporary() +
-         QStringLiteral("/piece_%1_%2.wav").arg(now.count()).arg(start.count());
+  return ScratchFolder::path() + QStringLiteral("/piece_%1_%2.wav").arg(now.count()).arg(start.count());
 }
 
 // A failing first transcriber counts as no answer.
@@ -72,10 +71,12 @@ std::optional<double> MinuteTranscriber::durationIn(const QString& description) 
 QCoro::Task<std::optional<double>> MinuteTranscriber::secondsOf(QString path) {
   try {
     // ffmpeg describes its input on the error stream and then fails for want of an
-    // output; the exit code says nothing here.
+    // output; the exit code says nothing here, but a run that never got that far (missing,
+    // killed) described nothing.
     QStringList arguments{QStringLiteral("-i"), path};
-    const ChildResult result = co_await ChildProcess::run(QStringLiteral("ffmpeg"), arguments);
-    co_return durationIn(QString::fromUtf8(result.errors));
+    const FfmpegRun run = co_await FfmpegRunner::background().run(arguments);
+    if (!run.endedByItself()) throw std::runtime_error(run.failure().toStdString());
+    co_return durationIn(run.log);
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("length of"), QString::fromUtf8(error.what()));
     co_return std::nullopt;
@@ -98,9 +99,9 @@ QCoro::Task<std::optional<QList<TimedWords>>> MinuteTranscriber::transcribePiece
   try {
     // Removed when this call ends, or when the program closes in the middle of it.
     const ScratchFile piece(piecePathFor(start), QStringLiteral("transcribe piece"));
-    const ChildResult cut = co_await ChildProcess::run(QStringLiteral("ffmpeg"),
-                                                       pieceArguments(path, start, length, piece.path()));
-    if (!cut.succeeded() || !QFileInfo::exists(piece.path())) co_return std::nullopt;
+    const FfmpegRun cut = co_await FfmpegRunner::background().run(pieceArguments(path, start, length, piece.path()));
+    if (!cut.succeeded()) throw std::runtime_error(cut.failure().toStdString());
+    if (!QFileInfo::exists(piece.path())) throw std::runtime_error("ffmpeg wrote no piece");
     std::optional<QList<TimedWords>> answer;
     if (first) answer = co_await askFirst(first, piece.path(), start, length);
     if (!answer) answer = co_await askWhisper(whisper, piece.path(), length);

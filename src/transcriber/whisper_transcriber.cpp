@@ -1,8 +1,9 @@
 #include "transcriber/whisper_transcriber.h"
 
+#include "base/atomic_write.h"
 #include "base/debug_log.h"
 #include "base/file_error.h"
-#include "base/scratch_file.h"
+#include "base/on_worker.h"
 #include "base/state_error.h"
 #include "platform/child_process.h"
 
@@ -11,17 +12,10 @@
 #include <QFileInfo>
 #include <QPromise>
 #include <QRegularExpression>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
 
 #include <exception>
-
-#ifdef Q_OS_WIN
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace {
 struct ModelAsset {
@@ -38,26 +32,6 @@ const ModelAsset& assetOf(TranscriptionModel model) {
     if (row.model == model) return row;
   }
   throw std::logic_error("unknown transcription model");
-}
-
-bool syncToDisk(QFile& file) {
-#ifdef Q_OS_WIN
-  return _commit(file.handle()) == 0;
-#else
-  return ::fsync(file.handle()) == 0;
-#endif
-}
-
-// Writes the whole file and waits until it is on the disk; the error, or empty.
-QString writeDurably(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    return QStringLiteral("Could not open %1: %2").arg(path, file.errorString());
-  }
-  if (file.write(bytes) != bytes.size() || !file.flush() || !syncToDisk(file)) {
-    return QStringLiteral("Could not write %1: %2").arg(path, file.errorString());
-  }
-  return {};
 }
 }  // namespace
 
@@ -133,21 +107,11 @@ QCoro::Task<> WhisperTranscriber::_copyOut(QString assetKey, QString path) {
   if (QFile::exists(path)) co_return;
   const QString folder = QFileInfo(path).absolutePath();
   if (!QDir().mkpath(folder)) throw FileError(QStringLiteral("Could not make the folder %1").arg(folder));
-  // Written under another name and renamed whole, so a half-copied model is never taken
-  // for an installed one.
-  const QString part = path + QStringLiteral(".part");
-  try {
-    const QByteArray bytes = co_await _assets.load(assetKey);
-    const QString error = co_await QtConcurrent::run(writeDurably, part, bytes);
-    if (!error.isEmpty()) throw FileError(error);
-    QFile written(part);
-    if (!written.rename(path)) {
-      throw FileError(QStringLiteral("Could not rename %1: %2").arg(part, written.errorString()));
-    }
-  } catch (...) {
-    QFile::remove(part);
-    throw;
-  }
+  const QByteArray bytes = co_await _assets.load(assetKey);
+  // Written whole as ".part" and renamed, so a half-copied model is never taken for an
+  // installed one; on a worker, as the model is tens of megabytes.
+  auto write = [path, bytes] { writeFileAtomically(path, bytes, path + QStringLiteral(".part")); };
+  co_await onWorker(write);
 }
 
 QString WhisperTranscriber::_pathOf() { return _pathOf(TranscriptionModel::base); }
@@ -218,23 +182,9 @@ QCoro::Task<QList<TimedWords>> WhisperTranscriber::_readTimed(QString audioPath,
 template <typename T>
 QCoro::Task<T> WhisperTranscriber::_reading(QString path, std::function<QCoro::Task<T>(QString)> read) {
   if (const std::optional<QString> reason = co_await problem()) throw StateError(*reason);
-  // A file already at the copy's name is not the engine's (it never overwrites one): it may
-  // be a recording of the user's, and stays.
-  const QString copy = path + QStringLiteral(".wav");
-  std::optional<T> result;
-  std::exception_ptr failure;
-  {
-    // The engine's 16 kHz copy of the recording is ours to remove, whatever happened.
-    std::optional<ScratchFile> engineCopy;
-    if (!QFileInfo::exists(copy)) engineCopy.emplace(copy, QStringLiteral("whisper wav"));
-    try {
-      result.emplace(co_await read(path));
-    } catch (...) {
-      failure = std::current_exception();
-    }
-  }
-  if (failure) std::rethrow_exception(failure);
-  co_return std::move(*result);
+  // The engine makes its converted copy in the scratch folder and removes it itself: nothing
+  // appears beside the recording, and a file there ("talk.m4a.wav") is a recording of its own.
+  co_return co_await read(path);
 }
 
 QString WhisperTranscriber::tidy(const QString& text) {

@@ -56,6 +56,37 @@ private slots:
     QTEST(text, "expected");
   }
 
+  // The effect tools with fixed filters, in the order the editor offers them.
+  void fixedEffects_data() {
+    QTest::addColumn<int>("place");
+    QTest::addColumn<QString>("filter");
+    const QList<std::pair<const char*, const char*>> table{
+        {"Normalize", "loudnorm=I=-16:TP=-1.5:LRA=11,aresample=44100"},
+        {"Even out loudness", "acompressor=threshold=0.1:ratio=4:attack=5:release=200:makeup=2"},
+        {"Reduce noise", "afftdn=nr=12:nf=-40"},
+        {"Reduce noise (strong)", "afftdn=nr=24:nf=-30"},
+        {"Remove rumble", "highpass=f=80"},
+        {"Remove hiss", "lowpass=f=7000"},
+        {"Clearer voice", "highpass=f=100,equalizer=f=3000:t=q:w=1:g=4"},
+        {"Echo", "aecho=0.8:0.85:250:0.35"},
+        {"Room", "aecho=0.8:0.9:40|70|110:0.3|0.25|0.2"},
+        {"Reverse", "areverse"},
+        {"Remove pauses",
+         "silenceremove=start_periods=1:start_threshold=-45dB:stop_periods=-1:stop_duration=0.5:stop_threshold=-45dB"},
+    };
+    for (int place = 0; place < table.size(); ++place)
+      QTest::addRow("%s", table[place].first) << place << QString::fromLatin1(table[place].second);
+  }
+  void fixedEffects() {
+    QFETCH(int, place);
+    QFETCH(QString, filter);
+    const QString name = QString::fromLatin1(QTest::currentDataTag());
+    QCOMPARE(SoundEffects::fixedEffects().size(), qsizetype(11));
+    QCOMPARE(SoundEffects::fixedEffects().at(place).name, name);
+    QCOMPARE(SoundEffects::fixedEffects().at(place).filter, filter);
+    QCOMPARE(SoundEffects::fixedFilter(name), filter);
+  }
+
   // In the expected graphs "$F" stands for the common format filter of the row's layout.
   void graphs_data() {
     QTest::addColumn<SoundStep>("step");

@@ -156,7 +156,7 @@ private slots:
     Setup setup;
     std::optional<TranscriptJournal> journal = TranscriptJournal::open(recording, setup.support);
     QVERIFY(journal);
-    journal->put(milliseconds(0), milliseconds(30000), {words(1000, 2000, "stored")});
+    awaitTask(journal->put(milliseconds(0), milliseconds(30000), {words(1000, 2000, "stored")}));
     FirstTranscriberDouble first;
     first.install();
     QList<int> heard;
@@ -176,7 +176,7 @@ private slots:
     Setup setup;
     std::optional<TranscriptJournal> journal = TranscriptJournal::open(recording, setup.support);
     QVERIFY(journal);
-    journal->put(milliseconds(0), milliseconds(30000), {words(0, 1, "stale")});
+    awaitTask(journal->put(milliseconds(0), milliseconds(30000), {words(0, 1, "stale")}));
     const QString file = journal->filePath();
     FirstTranscriberDouble first;
     QList<QByteArray> journalSeen;

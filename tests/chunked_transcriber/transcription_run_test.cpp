@@ -3,6 +3,7 @@
 // made up, so what is checked is the shape of the run, never the words.
 
 #include "app/background_work.h"
+#include "base/scratch_folder.h"
 #include "base/state_error.h"
 #include "chunked_transcriber/chunked_transcriber.h"
 #include "chunked_transcriber/recording_transcripts.h"
@@ -26,6 +27,11 @@ namespace {
 // The pieces and converted copies a run makes for itself in a folder.
 QStringList scratchIn(const QString& folder) {
   return QDir(folder).entryList({"piece_*", "whisper_*"}, QDir::Files);
+}
+
+// Such files wherever they may be: the program's scratch folder or the shared temporary one.
+QStringList scratchLeft() {
+  return scratchIn(ScratchFolder::path()) + scratchIn(QStandardPaths::writableLocation(QStandardPaths::TempLocation));
 }
 
 // A folder with one recording of speech, the tiny model installed, and the real engine over it.
@@ -98,8 +104,7 @@ private slots:
 
     // Nothing is left behind: no converted copy beside the recording, no piece file.
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(recording).fileName()});
-    const QString temporary = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-    QCOMPARE(scratchIn(temporary), QStringList());
+    QCOMPARE(scratchLeft(), QStringList());
   }
 
   // The program closing in the middle of a run: no ffmpeg run, recognition or file made for
@@ -107,7 +112,7 @@ private slots:
   void closingTheProgramCutsARunShortAndLeavesNothingBehind_data() {
     QTest::addColumn<bool>("inPieces");
     QTest::newRow("a recording in pieces, in its second piece") << true;
-    QTest::newRow("a whole file, beside its converted copy") << false;
+    QTest::newRow("a whole file, while its converted copy is read") << false;
   }
   void closingTheProgramCutsARunShortAndLeavesNothingBehind() {
     QFETCH(bool, inPieces);
@@ -117,20 +122,23 @@ private slots:
     const QString &recording = fixture.recording, &support = fixture.support, &folder = fixture.folder;
     WhisperTranscriber& whisper = fixture.whisper;
     ChunkedTranscriber& chunked = fixture.chunked;
-    const QString temporary = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+    const QString scratch = ScratchFolder::path();
 
     std::optional<QCoro::Task<QString>> run;
     if (inPieces) {
       run = chunked.transcribe(recording, true, nullptr);
       // The second piece is being cut or written down.
-      QTRY_VERIFY_WITH_TIMEOUT(!QDir(temporary).entryList({"piece_*_30000.wav"}, QDir::Files).isEmpty(), 60000);
+      QTRY_VERIFY_WITH_TIMEOUT(!QDir(scratch).entryList({"piece_*_30000.wav"}, QDir::Files).isEmpty(), 60000);
     } else {
       run = whisper.transcribe(recording, nullptr);
-      QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(recording + ".wav"), 60000);
+      // The converted copy is made in the scratch folder, never beside the recording, where
+      // the list would show it as a recording.
+      QTRY_VERIFY_WITH_TIMEOUT(!QDir(scratch).entryList({"whisper_*.wav"}, QDir::Files).isEmpty(), 60000);
+      QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(recording).fileName()});
     }
     closeBackgroundWork(whisper);
 
-    QCOMPARE(scratchIn(temporary), QStringList());
+    QCOMPARE(scratchLeft(), QStringList());
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(recording).fileName()});
     bool failed = false;
     try {
@@ -144,7 +152,7 @@ private slots:
       QVERIFY(journal);
       QCOMPARE(journal->pieces().keys(), QStringList{"0-30000"});
     }
-    QCOMPARE(scratchIn(temporary), QStringList());
+    QCOMPARE(scratchLeft(), QStringList());
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(recording).fileName()});
   }
 };

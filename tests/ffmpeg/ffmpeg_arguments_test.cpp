@@ -1,6 +1,10 @@
+#include "audio_editor/sound_effects.h"
 #include "ffmpeg/ffmpeg_arguments.h"
 
 #include <QtTest>
+
+#include <limits>
+#include <stdexcept>
 
 using namespace std::chrono_literals;
 
@@ -63,6 +67,40 @@ private slots:
     QFETCH(std::optional<int>, sampleRate);
     QTEST(FfmpegArguments::editFilters(options, sampleRate), "filters");
     QTEST(FfmpegArguments::needsSampleRate(options), "needsRate");
+  }
+
+  // None of these is a speed: every way in refuses it at once, where the atempo chain would
+  // halve or double it forever.
+  void speedsThatAreNoSpeedAreRefused_data() {
+    QTest::addColumn<double>("speed");
+    QTest::addRow("zero") << 0.0;
+    QTest::addRow("negative") << -1.0;
+    QTest::addRow("infinite") << std::numeric_limits<double>::infinity();
+    QTest::addRow("not a number") << std::numeric_limits<double>::quiet_NaN();
+  }
+  void speedsThatAreNoSpeedAreRefused() {
+    QFETCH(double, speed);
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, SoundEffects::speed(speed));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, FfmpegArguments::tempoChain(speed));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, audioPitchFactor(true, 0.0, speed));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, audioPitchFactor(false, 0.0, speed));
+    for (const bool keepPitch : {true, false}) {
+      const EditOptions options{1.0, speed, keepPitch, 0.0};
+      QVERIFY_THROWS_EXCEPTION(std::invalid_argument, FfmpegArguments::checkEditOptions(options));
+      QVERIFY_THROWS_EXCEPTION(std::invalid_argument, FfmpegArguments::editFilters(options, 44100));
+    }
+  }
+
+  void renderOptionsThatMeanNothingAreRefused_data() {
+    QTest::addColumn<EditOptions>("options");
+    QTest::addRow("semitones not a number") << EditOptions{1.0, 1.0, true, std::numeric_limits<double>::quiet_NaN()};
+    QTest::addRow("semitones past any pitch") << EditOptions{1.0, 1.0, true, 100000.0};
+    QTest::addRow("volume not a number") << EditOptions{std::numeric_limits<double>::quiet_NaN(), 1.0, true, 0.0};
+    QTest::addRow("negative volume") << EditOptions{-1.0, 1.0, true, 0.0};
+  }
+  void renderOptionsThatMeanNothingAreRefused() {
+    QFETCH(EditOptions, options);
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, FfmpegArguments::editFilters(options, 44100));
   }
 
   void tempoChainIsEmptyNearOne() {

@@ -3,6 +3,7 @@
 #include "audio_editor/sound_steps.h"
 #include "audio_editor/sound_wav.h"
 #include "base/debug_log.h"
+#include "base/scratch_folder.h"
 #include "ffmpeg/camera_media_exception.h"
 #include "ffmpeg/media_conversion.h"
 #include "ffmpeg/test_sounds.h"
@@ -13,6 +14,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <limits>
 
 using namespace std::chrono_literals;
 
@@ -233,6 +236,39 @@ private slots:
     QCOMPARE(_log.size(), 1);
     QFETCH(QString, context);
     QVERIFY2(_log[0].startsWith(context) && _log[0].contains("notes.txt"), qPrintable(_log[0]));
+  }
+
+  // A speed of 0 with the pitch kept once asked for an endless chain of tempo filters.
+  void aRenderAtNoSpeedFailsAtOnce_data() {
+    QTest::addColumn<double>("speed");
+    QTest::addRow("zero") << 0.0;
+    QTest::addRow("not a number") << std::numeric_limits<double>::quiet_NaN();
+  }
+  void aRenderAtNoSpeedFailsAtOnce() {
+    QFETCH(double, speed);
+    const QStringList before = scratchFiles();
+    QCoro::Task<> rendering = [](MediaConversion& conversion, QString path, double speed) -> QCoro::Task<> {
+      co_await conversion.editAudio(path, 0ms, 1000ms, EditOptions{1.0, speed, true, 0.0});
+    }(*_conversion, input("ten.wav"), speed);
+    QCOMPARE(_runner.runningCount(), 0);
+    QCOMPARE(failureOf(std::move(rendering)), QStringLiteral("Could not change the recording."));
+    QCOMPARE(_log.size(), 1);
+    QVERIFY2(_log[0].startsWith("edit audio: a speed must be"), qPrintable(_log[0]));
+    QCOMPARE(scratchFiles(), before);
+  }
+
+  // The program's own outputs go to its private scratch folder: a "camera" that someone
+  // planted in the shared temporary folder, linking to a folder of theirs, gets nothing.
+  void outputsNeverGoThroughAPlantedLink() {
+    QTemporaryDir theirs;
+    const QString planted = QDir::temp().filePath(QStringLiteral("camera"));
+    QVERIFY(QFile::link(theirs.path(), planted));
+    const QString wav = awaitTask(MediaConversion::instance().audioPreviewWav(input("ten.wav")));
+    QVERIFY2(wav.startsWith(ScratchFolder::path() + "/camera/"), qPrintable(wav));
+    QVERIFY(QFileInfo(wav).size() > 0);
+    QCOMPARE(QDir(theirs.path()).entryList(QDir::Files), QStringList());
+    QCOMPARE(QFileInfo(planted).symLinkTarget(), QFileInfo(theirs.path()).canonicalFilePath());
+    QVERIFY(QFile::remove(planted));
   }
 
   void aMissingFfmpegIsAFailureNotACrash() {

@@ -1,4 +1,5 @@
 #include "base/debug_log.h"
+#include "base/scratch_folder.h"
 #include "platform/whisper/whisper_engine.h"
 #include "platform/whisper/whisper_wav.h"
 #include "support/await_task.h"
@@ -28,6 +29,9 @@ private:
     if (progress) request.onProgress = [progress](int percent) { progress->append(percent); };
     return request;
   }
+
+  // The engine's converted copies still in the scratch folder.
+  static QStringList copiesLeft() { return QDir(ScratchFolder::path()).entryList({"whisper_*"}, QDir::Files); }
 
 private slots:
   void initTestCase() {
@@ -62,8 +66,9 @@ private slots:
       QVERIFY(progress[i] >= 0 && progress[i] <= 100);
       if (i > 0) QVERIFY(progress[i] > progress[i - 1]);
     }
-    // The converted copy stays for the caller, in the form whisper reads.
-    QVERIFY(!readWhisperWav(_speech + ".wav").empty());
+    // The converted copy was the engine's own: nothing beside the recording, nothing left.
+    QVERIFY(!QFile::exists(_speech + ".wav"));
+    QCOMPARE(copiesLeft(), QStringList());
     QVERIFY(_log.isEmpty());
   }
 
@@ -115,25 +120,40 @@ private slots:
     QVERIFY(QFile::copy(_phrase, path));
     WhisperEngine engine(_fast);
     QVERIFY2(awaitTask(engine.recognise(request(path))), qPrintable(_log.join('\n')));
-    QVERIFY(QFile::exists(path + ".wav"));
+    QVERIFY(!QFile::exists(path + ".wav"));
+    QCOMPARE(copiesLeft(), QStringList());
     QVERIFY(!QFile::exists(_folder.filePath(QStringLiteral("odd/pwned"))));
     QVERIFY(!QFile::exists(QStringLiteral("pwned")));
   }
 
-  // A file already at the copy's name is not overwritten; the copy goes elsewhere and is removed.
-  void aFileAtTheCopysNameIsLeftAlone() {
+  // A file beside the recording at the copy's old name ("talk.m4a.wav") is a recording of its
+  // own, and names in the shared temporary folder can be guessed and taken by a link to
+  // someone's file: the copy goes to neither, and neither is written.
+  void theCopyGoesOnlyToTheScratchFolder() {
     const QString path = _folder.filePath(QStringLiteral("beside/talk.m4a"));
     QVERIFY(QDir().mkpath(QFileInfo(path).path()));
     QVERIFY(QFile::copy(_phrase, path));
     QVERIFY(MediaFixtures::bytes(path + ".wav", "another recording"));
-    const QStringList before = QDir::temp().entryList(QDir::Files);
+    const QString precious = _folder.filePath(QStringLiteral("precious.m4a"));
+    QVERIFY(MediaFixtures::bytes(precious, "someone's recording"));
+    for (int n = 0; n < 64; ++n) {
+      const QString guessed = QStringLiteral("whisper_%1_%2.wav").arg(QCoreApplication::applicationPid()).arg(n);
+      QVERIFY(QFile::link(precious, QDir::temp().filePath(guessed)));
+    }
+    const QStringList before = QDir::temp().entryList(QDir::Files | QDir::System);
     WhisperEngine engine(_fast);
     const std::optional<WhisperAnswer> answer = awaitTask(engine.recognise(request(path)));
     QVERIFY2(answer, qPrintable(_log.join('\n')));
     QFile other(path + ".wav");
     QVERIFY(other.open(QIODevice::ReadOnly));
     QCOMPARE(other.readAll(), QByteArray("another recording"));
-    QCOMPARE(QDir::temp().entryList(QDir::Files), before);
+    QFile target(precious);
+    QVERIFY(target.open(QIODevice::ReadOnly));
+    QCOMPARE(target.readAll(), QByteArray("someone's recording"));
+    QCOMPARE(QDir::temp().entryList(QDir::Files | QDir::System), before);
+    QCOMPARE(copiesLeft(), QStringList());
+    for (const QString& link : QDir::temp().entryList({"whisper_*"}, QDir::Files | QDir::System))
+      QDir::temp().remove(link);
   }
 
   void failuresAnswerNothingAndLogOneLine_data() {

@@ -33,9 +33,10 @@ struct EngineScript {
   QStringList modelNames;
 };
 
-// Stands for the whisper.cpp engine. Like it, it leaves a converted copy "<input>.wav" beside
-// the input before it reads (the caller removes that copy) and keeps its models as
-// "<folder>/ggml-<name>.bin"; its answers are the script's instead of recognised speech.
+// Stands for the whisper.cpp engine. Like it, it keeps its models as
+// "<folder>/ggml-<name>.bin" and leaves nothing beside the input it reads (its converted copy
+// lives in the scratch folder only while it reads); its answers are the script's instead of
+// recognised speech.
 class EngineDouble final : public TranscriptionEngine {
 public:
   EngineDouble(std::shared_ptr<EngineScript> script, QString modelFolder)
@@ -64,10 +65,6 @@ private:
     _script->calls << kind + audioPath;
     _script->languages << language;
     _script->modelNames << modelName;
-    // Like the real engine, it never overwrites a file that is already there.
-    if (!QFileInfo::exists(audioPath + QStringLiteral(".wav"))) {
-      MediaFixtures::bytes(audioPath + QStringLiteral(".wav"), "converted");
-    }
   }
 
   std::shared_ptr<EngineScript> _script;

@@ -1,5 +1,8 @@
 #include "base/debug_log.h"
+#include "base/scratch_folder.h"
 #include "base/state_error.h"
+#include "platform/child_process.h"
+#include "platform/ffmpeg_runner.h"
 #include "platform/standard_folders.h"
 #include "support/await_task.h"
 #include "support/media_fixtures.h"
@@ -11,11 +14,15 @@
 #include <QtTest>
 #include <QtEndian>
 
+#include <sys/stat.h>
+
 using namespace std::chrono;
 
 namespace {
+// Piece files wherever they might be: the scratch folder, or the shared temporary folder.
 QStringList pieceFiles() {
-  return QDir(StandardFolders::instance().temporary()).entryList({"piece_*"}, QDir::Files);
+  return QDir(ScratchFolder::path()).entryList({"piece_*"}, QDir::Files) +
+         QDir(StandardFolders::instance().temporary()).entryList({"piece_*"}, QDir::Files);
 }
 
 // What a piece file is: sample rate, channels and seconds of 16-bit sound, from its header.
@@ -120,6 +127,22 @@ private slots:
     QVERIFY2(lines.first().startsWith("length of: ") && lines.first().contains("ffmpeg"), qPrintable(lines.first()));
   }
 
+  // ffmpeg killed while it describes the file (the program closing) has described nothing.
+  void secondsOfAKilledRunLogsAndGivesNone() {
+    QTemporaryDir temp;
+    const QString silentPipe = temp.path() + "/nobody writes here.wav";
+    QVERIFY(::mkfifo(QFile::encodeName(silentPipe).constData(), 0600) == 0);
+    QStringList lines;
+    setDebugLogSink([&lines](const QString& line) { lines << line; });
+    QCoro::Task<std::optional<double>> measuring = MinuteTranscriber::secondsOf(silentPipe);
+    QTRY_COMPARE_WITH_TIMEOUT(FfmpegRunner::background().runningCount(), 1, 10000);
+    ChildProcess::killAll();
+    const std::optional<double> seconds = awaitTask(std::move(measuring));
+    setDebugLogSink(nullptr);
+    QVERIFY(!seconds);
+    QCOMPARE(lines, QStringList{"length of: ffmpeg was killed"});
+  }
+
   void pieceCommandLine() {
     QCOMPARE(MinuteTranscriber::pieceArguments("/r/a b.m4a", milliseconds(30000), milliseconds(12345), "/t/p.wav"),
              QStringList({"-y", "-ss", "30.000", "-t", "12.345", "-i", "/r/a b.m4a", "-vn", "-ac", "1", "-ar",
@@ -191,7 +214,7 @@ private slots:
         awaitTask(MinuteTranscriber::transcribePiece(_recording, milliseconds(0), milliseconds(1500), whisper.whisper));
     QCOMPARE(silent, MaybeWords(Words{}));
     QCOMPARE(whisper.script->calls.size(), 5);
-    QVERIFY(whisper.script->calls.first().startsWith("timed " + StandardFolders::instance().temporary() + "/piece_"));
+    QVERIFY(whisper.script->calls.first().startsWith("timed " + ScratchFolder::path() + "/piece_"));
     QVERIFY(whisper.script->calls.first().endsWith("_2000.wav"));
   }
 

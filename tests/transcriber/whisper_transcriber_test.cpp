@@ -124,7 +124,7 @@ private slots:
     QCOMPARE(percents, QList<int>{100});
   }
 
-  void readingRemovesTheConvertedCopy_data() {
+  void readingLeavesNothingBesideTheRecording_data() {
     QTest::addColumn<bool>("timed");
     QTest::addColumn<bool>("fails");
     QTest::addRow("text read") << false << false;
@@ -132,7 +132,7 @@ private slots:
     QTest::addRow("timed read") << true << false;
     QTest::addRow("timed read fails") << true << true;
   }
-  void readingRemovesTheConvertedCopy() {
+  void readingLeavesNothingBesideTheRecording() {
     QFETCH(bool, timed);
     QFETCH(bool, fails);
     WhisperFixture f;

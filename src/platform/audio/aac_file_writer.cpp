@@ -8,6 +8,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <vector>
 
 namespace {
@@ -67,11 +70,9 @@ struct AacFileWriter::Impl {
     throw AudioError(what + QStringLiteral(" \"") + file.fileName() + QStringLiteral("\": ") + reason);
   }
 
+  // The encoder first: a format it refuses must fail before there is a file to leave behind.
   void open(int sampleRate, int bitRate) {
     avQuietLogs();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-      throw AudioError(QStringLiteral("Could not create \"") + file.fileName() + QStringLiteral("\": ") +
-                       file.errorString());
     const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
     if (!codec) throw AudioError(QStringLiteral("This FFmpeg has no AAC encoder."));
     encoder.reset(avcodec_alloc_context3(codec));
@@ -91,6 +92,10 @@ struct AacFileWriter::Impl {
     const int opened = avcodec_open2(encoder.get(), codec, &coderOptions);
     av_dict_free(&coderOptions);
     if (opened < 0) fail(QStringLiteral("Could not start the AAC encoder for"), opened);
+
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+      throw AudioError(QStringLiteral("Could not create \"") + file.fileName() + QStringLiteral("\": ") +
+                       file.errorString());
 
     stream = avformat_new_stream(muxer, nullptr);
     avcodec_parameters_from_context(stream->codecpar, encoder.get());
@@ -149,8 +154,12 @@ struct AacFileWriter::Impl {
   }
 
   void sync() {
-    // A killed program loses nothing the kernel has; a dead computer loses what is not on disk.
-    fdatasync(file.handle());
+    // A killed program loses nothing the kernel has; a dead computer loses what is not on disk,
+    // and a sync that fails means the disk may not have it.
+    if (fdatasync(file.handle()) != 0) {
+      ioError = QString::fromLocal8Bit(strerror(errno));
+      fail(QStringLiteral("Could not save"), AVERROR(EIO));
+    }
     sinceSync.restart();
   }
 };
@@ -159,7 +168,24 @@ AacFileWriter::AacFileWriter(const QString& path, int sampleRate, int channels, 
     : _impl(std::make_unique<Impl>()) {
   _impl->file.setFileName(path);
   _impl->channels = channels;
-  _impl->open(sampleRate, bitRate);
+  try {
+    _impl->open(sampleRate, bitRate);
+  } catch (const AudioError&) {
+    // A file this writer made, but could not start, is no recording.
+    if (_impl->file.isOpen()) {
+      _impl->file.close();
+      QFile::remove(path);
+    }
+    throw;
+  }
+}
+
+bool AacFileWriter::acceptsSampleRate(int sampleRate) {
+  const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
+  if (!codec || !codec->supported_samplerates) return false;
+  for (const int* rate = codec->supported_samplerates; *rate != 0; ++rate)
+    if (*rate == sampleRate) return true;
+  return false;
 }
 
 AacFileWriter::~AacFileWriter() {

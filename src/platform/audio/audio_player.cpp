@@ -83,9 +83,11 @@ QCoro::Task<> AudioPlayer::unload() {
   _durationMs = 0;
   _lastPositionMs = -1;
   setPlaying(false);
-  QPointer<AudioPlayer> self(this);
-  if (voice) co_await _engine.stop(voice);
-  if (source) co_await _engine.disposeSource(source);
+  // Nothing of the player is touched after the first wait: it may be gone by then. The
+  // engine may be too (only the program's own engine lives for the whole run).
+  const QPointer<AudioEngine> engine(&_engine);
+  if (voice) co_await engine->stop(voice);
+  if (source && engine) co_await engine->disposeSource(source);
 }
 
 void AudioPlayer::setPlaying(bool playing) {
@@ -117,6 +119,6 @@ void AudioPlayer::onVoiceFinished(VoiceHandle voice) {
 
 void AudioPlayer::onVoiceFailed(VoiceHandle voice, const QString& error) {
   if (voice != _voice || voice == 0) return;
-  debugLog(QStringLiteral("player"), error);
   startDetached(unload(), QStringLiteral("player end"));
+  emit failed(error);
 }

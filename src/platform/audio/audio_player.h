@@ -41,6 +41,9 @@ signals:
   void stateChanged(bool playing);
   // The file played to its end; it is unloaded now.
   void completed();
+  // The file could not be played on (a damaged stretch, a sound the filters cannot take);
+  // it is unloaded now. The reason is a sentence for the user.
+  void failed(QString reason);
 
 private:
   QCoro::Task<> unload();

@@ -13,8 +13,9 @@ extern "C" {
 namespace {
 QByteArray number(double value) { return QByteArray::number(value, 'g', 12); }
 
-double clampTempo(double tempo) { return std::clamp(tempo, 0.5, 100.0); }
-double clampRubberband(double value) { return std::clamp(value, 0.01, 100.0); }
+double clampRubberband(double value) {
+  return std::clamp(value, ChainSettings::kMinRubberband, ChainSettings::kMaxRubberband);
+}
 
 struct InOutFree {
   void operator()(AVFilterInOut* list) const { avfilter_inout_free(&list); }
@@ -55,9 +56,9 @@ void FilterChain::build() {
           what);
 
   QByteArray chain;
-  if (_settings.hasTempo()) chain += "atempo=tempo=" + number(clampTempo(_settings.tempo)) + ",";
+  if (_settings.hasTempo()) chain += "atempo=tempo=" + number(_settings.playedTempo()) + ",";
   if (_settings.hasRubberband())
-    chain += "rubberband=tempo=" + number(clampRubberband(_settings.speed)) +
+    chain += "rubberband=tempo=" + number(_settings.playedSpeed()) +
              ":pitch=" + number(clampRubberband(_settings.speed * _settings.shift)) + ",";
   chain += "volume=volume=" + number(_settings.volume) + ",aformat=sample_fmts=s16:sample_rates=" +
            QByteArray::number(_outputRate) + ":channel_layouts=" + (_outputChannels == 1 ? "mono" : "stereo");
@@ -112,9 +113,9 @@ void FilterChain::apply(const ChainSettings& settings) {
     return;
   }
   if (settings.volume != old.volume) send("volume", "volume", settings.volume);
-  if (settings.hasTempo() && settings.tempo != old.tempo) send("atempo", "tempo", clampTempo(settings.tempo));
+  if (settings.hasTempo() && settings.tempo != old.tempo) send("atempo", "tempo", settings.playedTempo());
   if (settings.hasRubberband()) {
-    if (settings.speed != old.speed) send("rubberband", "tempo", clampRubberband(settings.speed));
+    if (settings.speed != old.speed) send("rubberband", "tempo", settings.playedSpeed());
     if (settings.speed * settings.shift != old.speed * old.shift)
       send("rubberband", "pitch", clampRubberband(settings.speed * settings.shift));
   }

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+
 #include <memory>
 
 struct AVFrame;
@@ -16,10 +18,19 @@ struct ChainSettings {
   double shift = 1.0;       // pitch factor on top of the speed (rubberband)
   bool pitchFilter = false; // keep rubberband in the chain even at speed 1 and shift 1
 
+  static constexpr double kMinTempo = 0.5;  // atempo's range
+  static constexpr double kMaxTempo = 100.0;
+  static constexpr double kMinRubberband = 0.01;  // rubberband's range, for tempo and pitch
+  static constexpr double kMaxRubberband = 100.0;
+
   bool hasTempo() const { return tempo != 1.0; }
   bool hasRubberband() const { return pitchFilter || speed != 1.0 || shift != 1.0; }
-  // How much source time one second of output covers.
-  double rate() const { return tempo * speed; }
+  // The tempo and speed the filters really play, held within their ranges.
+  double playedTempo() const { return std::clamp(tempo, kMinTempo, kMaxTempo); }
+  double playedSpeed() const { return std::clamp(speed, kMinRubberband, kMaxRubberband); }
+  // How much source time one second of output covers: the rate the filters play, so that
+  // positions follow the sound even where a setting lies beyond a filter's range.
+  double rate() const { return playedTempo() * playedSpeed(); }
 };
 
 // A libavfilter graph from decoded frames to 16-bit interleaved PCM at a fixed rate and

@@ -1,10 +1,12 @@
 #include "platform/audio/microphone_recorder.h"
 
+#include "platform/audio/aac_file_writer.h"
 #include "platform/audio/audio_error.h"
 #include "platform/audio/capture_worker.h"
 #include "platform/audio/level_meter.h"
 #include "platform/audio/worker_call.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QMediaDevices>
 #include <QPointer>
@@ -12,10 +14,15 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include <utility>
+
 namespace {
 void checkConfig(const RecordConfig& config) {
-  if (config.sampleRate < 8000 || config.sampleRate > 192000 || config.numChannels < 1 ||
-      config.numChannels > 2 || (config.encoder == AudioEncoder::aacLc && config.bitRate <= 0))
+  const bool rateTaken = config.encoder == AudioEncoder::aacLc
+                             ? AacFileWriter::acceptsSampleRate(config.sampleRate)
+                             : config.sampleRate >= 8000 && config.sampleRate <= 192000;
+  if (!rateTaken || config.numChannels < 1 || config.numChannels > 2 ||
+      (config.encoder == AudioEncoder::aacLc && config.bitRate <= 0))
     throw AudioError(QStringLiteral("This recording format is not supported."));
 }
 }  // namespace
@@ -50,12 +57,16 @@ QCoro::Task<> MicrophoneRecorder::start(QString path, RecordConfig config) {
   CaptureWorker* worker = _worker;
   const QString error = co_await callOnWorker(worker, [worker] { return worker->begin(); });
   if (!self) co_return;
+  if (_state != State::starting) {
+    // Stopped, cancelled or released meanwhile: whoever did so ends what began.
+    if (!error.isEmpty()) throw AudioError(error);
+    co_return;
+  }
   if (!error.isEmpty()) {
-    shutDownThread();
     _state = State::ended;
+    shutDownThread();
     throw AudioError(error);
   }
-  if (_state != State::starting) co_return;  // released meanwhile
   _state = State::recording;
   _levelTimer.start();
 }
@@ -76,38 +87,39 @@ QCoro::Task<> MicrophoneRecorder::resume() {
   co_await callOnWorker(worker, [worker] { worker->setPaused(false); });
 }
 
+bool MicrophoneRecorder::hasCapture() const {
+  return _state == State::starting || isRecording() || _state == State::interrupted;
+}
+
 QCoro::Task<std::optional<QString>> MicrophoneRecorder::stop() {
-  const bool hadFile = isRecording() || _state == State::interrupted;
-  if (!hadFile) co_return std::nullopt;
-  QPointer<MicrophoneRecorder> self(this);
+  if (!hasCapture()) co_return std::nullopt;
+  const QString path = _path;
   const QString error = co_await endCapture();
-  if (!self) co_return std::nullopt;
   if (!error.isEmpty()) throw AudioError(error);
-  if (!QFile::exists(_path)) co_return std::nullopt;
-  co_return QString(_path);  // a copy: co_return of a member would move it away
+  if (!QFile::exists(path)) co_return std::nullopt;
+  co_return path;
 }
 
 QCoro::Task<> MicrophoneRecorder::cancel() {
-  const bool hadFile = isRecording() || _state == State::interrupted;
-  if (!hadFile) co_return;
-  QPointer<MicrophoneRecorder> self(this);
+  if (!hasCapture()) co_return;
+  const QString path = _path;
   co_await endCapture();
-  if (!self) co_return;
-  QFile::remove(_path);
+  // Also when the recorder went away meanwhile: a cancelled recording leaves no file.
+  QFile::remove(path);
 }
 
 QCoro::Task<QString> MicrophoneRecorder::endCapture() {
+  // The end is claimed at once, so a second stop or cancel finds nothing to end. While the
+  // recorder starts, the worker is inside begin(): end() waits behind it in the worker's
+  // queue, so a recording that starts meanwhile is ended as soon as it has.
   _state = State::ended;
   _levelTimer.stop();
   _level = kSilentDb;
-  QString error;
-  if (_worker) {
-    CaptureWorker* worker = _worker;
-    QPointer<MicrophoneRecorder> self(this);
-    error = co_await callOnWorker(worker, [worker] { return worker->end(); });
-    if (!self) co_return error;
-  }
-  shutDownThread();
+  CaptureWorker* worker = _worker;
+  if (!worker) co_return QString();
+  QPointer<MicrophoneRecorder> self(this);
+  const QString error = co_await callOnWorker(worker, [worker] { return worker->end(); });
+  if (self) shutDownThread();
   co_return error;
 }
 
@@ -119,18 +131,18 @@ void MicrophoneRecorder::release() {
 
 void MicrophoneRecorder::shutDownThread() {
   if (!_thread) return;
-  CaptureWorker* worker = _worker;
-  QThread* thread = _thread;
-  _worker = nullptr;
-  _thread = nullptr;
+  CaptureWorker* worker = std::exchange(_worker, nullptr);
+  QThread* thread = std::exchange(_thread, nullptr);
   // The worker owns the QAudioSource, which must be destroyed on its own thread; its
   // destructor closes the file if nothing has yet.
+  connect(thread, &QThread::finished, thread, &QObject::deleteLater);
   QMetaObject::invokeMethod(worker, [worker, thread] {
     delete worker;
     thread->quit();
   });
-  thread->wait();
-  delete thread;
+  // A device that hangs while it opens holds the thread inside begin(). The window does not
+  // wait for it: the thread ends, and its object goes, whenever the device lets go.
+  if (thread->wait(QDeadlineTimer(kThreadEndWaitMs))) delete thread;
 }
 
 void MicrophoneRecorder::readLevel() {

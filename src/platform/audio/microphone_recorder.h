@@ -23,6 +23,7 @@ class MicrophoneRecorder : public QObject {
 public:
   static constexpr int kLevelIntervalMs = 120;
   static constexpr double kSilentDb = -60.0;
+  static constexpr int kThreadEndWaitMs = 500;
 
   explicit MicrophoneRecorder(QObject* parent = nullptr);
   ~MicrophoneRecorder() override;
@@ -30,7 +31,8 @@ public:
   // Whether there is an input device to record from; desktops ask no question.
   QCoro::Task<bool> hasPermission();
   // Begins recording into path (created or truncated). Throws AudioError when the
-  // configuration, the device or the file is unusable; nothing is left behind then.
+  // configuration, the device or the file is unusable; nothing is left behind then. A stop
+  // or cancel asked while it starts ends the recording as soon as it has begun.
   QCoro::Task<> start(QString path, RecordConfig config);
   // Paused time is not in the file.
   QCoro::Task<> pause();
@@ -40,7 +42,9 @@ public:
   QCoro::Task<std::optional<QString>> stop();
   // Ends the recording and deletes its file.
   QCoro::Task<> cancel();
-  // Ends whatever runs (keeping its file) and frees the device and the thread for good.
+  // Ends whatever runs (keeping its file) and frees the device and the thread for good. It
+  // waits for the recorder's thread at most kThreadEndWaitMs: a device that hangs keeps only
+  // that thread, which ends on its own once the device lets go.
   void release();
 
   bool isRecording() const { return _state == State::recording || _state == State::paused; }
@@ -58,6 +62,8 @@ signals:
 private:
   enum class State { idle, starting, recording, paused, interrupted, ended };
 
+  // Starting, recording, paused or interrupted: there is a capture for stop or cancel to end.
+  bool hasCapture() const;
   void readLevel();
   void onInterrupted(const QString& reason);
   QCoro::Task<QString> endCapture();

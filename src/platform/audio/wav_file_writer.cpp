@@ -14,7 +14,14 @@ void putU16(char* at, quint16 value) { qToLittleEndian(value, at); }
 WavFileWriter::WavFileWriter(const QString& path, int sampleRate, int channels)
     : _file(path), _sampleRate(sampleRate), _channels(channels) {
   if (!_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) fail(QStringLiteral("Could not create"));
-  writeHeader();
+  try {
+    writeHeader();
+  } catch (const AudioError&) {
+    // A file without its header is no recording.
+    _file.close();
+    QFile::remove(path);
+    throw;
+  }
 }
 
 WavFileWriter::~WavFileWriter() {

@@ -3,13 +3,12 @@
 #include "base/debug_log.h"
 #include "base/one_shot.h"
 #include "base/scratch_file.h"
-#include "platform/child_process.h"
+#include "base/scratch_folder.h"
+#include "platform/ffmpeg_runner.h"
 #include "platform/whisper/whisper_recogniser.h"
 #include "platform/whisper/whisper_wav.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QObject>
 #include <QScopeGuard>
 #include <QThread>
@@ -50,23 +49,18 @@ struct Outcome {
   QString failure;
 };
 
-// The file whisper reads: ffmpeg's 16 kHz mono copy beside the recording, or the input itself
-// when it is in that form already (every piece of a chunked transcription is) or when ffmpeg
-// cannot be started. A file already at the copy's name may be a recording of the user's: it
-// is never overwritten, and the copy goes to the temporary folder instead, as `ownCopy`, which
-// the engine removes itself. Throws when ffmpeg runs and fails.
-QCoro::Task<QString> whisperInput(QString audioPath, std::optional<ScratchFile>& ownCopy) {
+// The file whisper reads: the input itself when it is in that form already (every piece of a
+// chunked transcription is) or when ffmpeg cannot be started; else ffmpeg's 16 kHz mono copy,
+// `copy`, made in the program's scratch folder: beside the recording it would list as a
+// recording of its own, and a file of the user's may already bear its name. Throws when ffmpeg
+// runs and fails.
+QCoro::Task<QString> whisperInput(QString audioPath, std::optional<ScratchFile>& copy) {
   if (isWhisperWav(audioPath)) co_return audioPath;
-  QString converted = audioPath + QStringLiteral(".wav");
-  if (QFileInfo::exists(converted)) {
-    static std::atomic<int> counter = 0;
-    ownCopy.emplace(QDir(QDir::tempPath())
-                        .filePath(QStringLiteral("whisper_%1_%2.wav")
-                                      .arg(QCoreApplication::applicationPid())
-                                      .arg(counter.fetch_add(1))),
-                    kLogContext);
-    converted = ownCopy->path();
-  }
+  static std::atomic<int> counter = 0;
+  copy.emplace(
+      ScratchFolder::path() +
+          QStringLiteral("/whisper_%1_%2.wav").arg(QCoreApplication::applicationPid()).arg(counter.fetch_add(1)),
+      kLogContext);
   const QStringList arguments{QStringLiteral("-y"),
                               QStringLiteral("-i"),
                               audioPath,
@@ -76,19 +70,14 @@ QCoro::Task<QString> whisperInput(QString audioPath, std::optional<ScratchFile>&
                               QStringLiteral("1"),
                               QStringLiteral("-c:a"),
                               QStringLiteral("pcm_s16le"),
-                              converted};
-  ChildResult result;
-  try {
-    result = co_await ChildProcess::run(QStringLiteral("ffmpeg"), arguments);
-  } catch (const ChildProcessError&) {
-    co_return audioPath;
-  }
-  if (!result.succeeded()) {
-    const QStringList lines = QString::fromUtf8(result.errors).trimmed().split(QLatin1Char('\n'));
+                              copy->path()};
+  const FfmpegRun run = co_await FfmpegRunner::background().run(arguments);
+  if (!run.started) co_return audioPath;
+  if (!run.succeeded()) {
     throw std::runtime_error(
-        (QStringLiteral("ffmpeg could not convert ") + audioPath + QStringLiteral(": ") + lines.last()).toStdString());
+        (QStringLiteral("ffmpeg could not convert ") + audioPath + QStringLiteral(": ") + run.failure()).toStdString());
   }
-  co_return converted;
+  co_return copy->path();
 }
 
 }  // namespace
@@ -137,8 +126,8 @@ QCoro::Task<std::optional<WhisperAnswer>> WhisperEngine::recognise(WhisperReques
   // The engine may be gone by the time ffmpeg is done; the worker is then reached no more.
   const std::weak_ptr<Worker> worker = _worker;
   const auto progress = std::make_shared<ProgressRelay>(std::move(request.onProgress));
-  // Whole requests take turns, conversion included: two requests for one recording would
-  // otherwise have two ffmpeg runs writing the same copy while whisper reads it.
+  // Whole requests take turns, conversion included: a copy then exists only while it is
+  // recognised, and two requests never compete for the cores.
   OneShot<void> finished;
   const QFuture<void> turn = std::exchange(_lastRequest, finished.future());
   const auto passTurn = qScopeGuard([finished]() mutable { finished.complete(); });
@@ -146,8 +135,8 @@ QCoro::Task<std::optional<WhisperAnswer>> WhisperEngine::recognise(WhisperReques
   QString failure;
   try {
     if (worker.expired()) throw std::runtime_error("the engine was closed");
-    std::optional<ScratchFile> ownCopy;
-    const QString input = co_await whisperInput(request.audioPath, ownCopy);
+    std::optional<ScratchFile> copy;
+    const QString input = co_await whisperInput(request.audioPath, copy);
     QFuture<Outcome> recognition;
     {
       // Not held while waiting: closing the engine must be able to stop the run.

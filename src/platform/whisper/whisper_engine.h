@@ -42,9 +42,9 @@ struct WhisperRequest {
   bool withSegments = false;
 };
 
-// whisper.cpp behind one call. The audio is first converted by the ffmpeg program to the
-// 16 kHz mono WAV beside it (audioPath + ".wav", left for the caller to remove); without
-// ffmpeg the input itself must be such a WAV. Recognition runs on the engine's own
+// whisper.cpp behind one call. The audio is first converted by the ffmpeg program to a 16 kHz
+// mono WAV in the program's scratch folder, which the engine removes when the request ends;
+// without ffmpeg the input itself must be such a WAV. Recognition runs on the engine's own
 // thread with the model kept loaded between requests; requests take turns.
 class WhisperEngine {
 public:

@@ -1,4 +1,5 @@
 #include "audio_test_support.h"
+#include "support/media_fixtures.h"
 
 #include "platform/audio/audio_decoder.h"
 #include "platform/audio/audio_engine.h"
@@ -7,6 +8,7 @@
 #include "platform/audio/av_util.h"
 #include "platform/audio/filter_chain.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -315,6 +317,50 @@ private slots:
     QTest::qWait(1300);
     QCOMPARE(completed.count(), 0);  // the first file's end is not this one's
     QVERIFY(player.isPlaying());
+  }
+
+  // atempo plays nothing slower than 0.5: a slower tempo is held there, and the positions
+  // must follow what is played, not what was asked for.
+  void positionsFollowTheTempoPlayed() {
+    AudioEngine engine(AudioEngine::Output::clockOnly);
+    const VoiceHandle voice = engine.play(awaitTask(engine.loadFile(_oneSecond)), 1.0, 1.0, true);
+    engine.setTempo(voice, 0.25);
+    engine.setPause(voice, false);
+    double furthest = 0;  // before the end, which publishes the whole length
+    const QDeadlineTimer enough(30000);
+    while (engine.isValidVoiceHandle(voice) && !enough.hasExpired()) {
+      const double now = engine.position(voice);
+      if (now < 0.999) furthest = std::max(furthest, now);
+      QTest::qWait(20);
+    }
+    QVERIFY(!engine.isValidVoiceHandle(voice));
+    QVERIFY2(furthest > 0.8, qPrintable(QString::number(furthest)));
+  }
+
+  // A recording whose sound changes its form half-way (mono, then stereo) cannot be played
+  // on: the player says so, with the reason, and unloads it.
+  void playerReportsAFileThatFailsHalfWay() {
+    const QString mono = _folder.filePath("mono.aac");
+    const QString stereo = _folder.filePath("stereo.aac");
+    QVERIFY(MediaFixtures::ffmpeg({"-f", "lavfi", "-i", "sine=duration=1", "-ac", "1", "-c:a", "aac"}, mono));
+    QVERIFY(MediaFixtures::ffmpeg({"-f", "lavfi", "-i", "sine=duration=1", "-ac", "2", "-c:a", "aac"}, stereo));
+    QFile first(mono), second(stereo);
+    QVERIFY(first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly));
+    const QString changing = _folder.filePath("changing form.aac");
+    QVERIFY(MediaFixtures::bytes(changing, first.readAll() + second.readAll()));
+
+    AudioEngine engine(AudioEngine::Output::clockOnly);
+    AudioPlayer player(engine);
+    QSignalSpy failed(&player, &AudioPlayer::failed);
+    QSignalSpy completed(&player, &AudioPlayer::completed);
+    QSignalSpy states(&player, &AudioPlayer::stateChanged);
+    awaitTask(player.play(changing));
+    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 10000);
+    QVERIFY(!failed.at(0).at(0).toString().isEmpty());
+    QVERIFY(!player.isLoaded());
+    QVERIFY(!player.isPlaying());
+    QCOMPARE(states.last().at(0).toBool(), false);
+    QCOMPARE(completed.count(), 0);
   }
 
   void playerFailsClearlyAndKeepsNothing() {

@@ -127,16 +127,20 @@ private slots:
     QVERIFY2(probe->duration >= 3.5 - 1.0, qPrintable(QString::number(probe->duration)));
   }
 
+  // Nothing is left behind by a writer that could not start.
   void unwritablePlacesAreClearErrors_data() {
     QTest::addColumn<QString>("relative");
     QTest::addColumn<bool>("aac");
-    QTest::addRow("missing folder, m4a") << "no/such/folder/take.m4a" << true;
-    QTest::addRow("missing folder, wav") << "no/such/folder/take.wav" << false;
-    QTest::addRow("folder is a file, m4a") << "a-file/take.m4a" << true;
+    QTest::addColumn<int>("sampleRate");
+    QTest::addRow("missing folder, m4a") << "no/such/folder/take.m4a" << true << 44100;
+    QTest::addRow("missing folder, wav") << "no/such/folder/take.wav" << false << 16000;
+    QTest::addRow("folder is a file, m4a") << "a-file/take.m4a" << true << 44100;
+    QTest::addRow("a rate the encoder refuses, m4a") << "take.m4a" << true << 12345;
   }
   void unwritablePlacesAreClearErrors() {
     QFETCH(QString, relative);
     QFETCH(bool, aac);
+    QFETCH(int, sampleRate);
     QTemporaryDir folder;
     QFile blocker(folder.filePath("a-file"));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
@@ -144,15 +148,41 @@ private slots:
     const QString path = folder.filePath(relative);
     try {
       if (aac) {
-        AacFileWriter writer(path, 44100, 1, 128000);
+        AacFileWriter writer(path, sampleRate, 1, 128000);
       } else {
-        WavFileWriter writer(path, 16000, 1);
+        WavFileWriter writer(path, sampleRate, 1);
       }
       QFAIL("an unwritable path was accepted");
     } catch (const AudioError& error) {
       QVERIFY2(error.message().contains(path), qPrintable(error.message()));
     }
     QVERIFY(!QFile::exists(path));
+  }
+
+  void theEncoderTakesOnlyItsOwnRates_data() {
+    QTest::addColumn<int>("sampleRate");
+    QTest::addColumn<bool>("taken");
+    QTest::addRow("44.1 kHz") << 44100 << true;
+    QTest::addRow("16 kHz") << 16000 << true;
+    QTest::addRow("8 kHz") << 8000 << true;
+    QTest::addRow("12,345 Hz") << 12345 << false;
+    QTest::addRow("none") << 0 << false;
+  }
+  void theEncoderTakesOnlyItsOwnRates() {
+    QFETCH(int, sampleRate);
+    QTEST(AacFileWriter::acceptsSampleRate(sampleRate), "taken");
+  }
+
+  // A file the system cannot sync to the disk (as /dev/null cannot) is not reported saved.
+  void aFailedSyncIsAFailedFinish() {
+    AacFileWriter writer("/dev/null", 44100, 1, 128000);
+    writeTone(writer, 440, 0.5, 44100);
+    try {
+      writer.finish();
+      QFAIL("a file that never reached the disk was reported finished");
+    } catch (const AudioError& error) {
+      QVERIFY2(error.message().startsWith("Could not save \"/dev/null\""), qPrintable(error.message()));
+    }
   }
 
   void oddFileNamesWriteAndDecode_data() {

@@ -2,12 +2,16 @@
 
 #include "platform/audio/wav_file_writer.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
 
 #include <cmath>
+
+#include <signal.h>
 
 namespace audiotest {
 
@@ -94,6 +98,52 @@ std::pair<qsizetype, qsizetype> soundSpan(const QVector<qint16>& samples, int sa
 }
 
 QString pulseServer() { return qEnvironmentVariable("PULSE_SERVER"); }
+
+namespace {
+// scripts/test_audio_server.sh keeps the server's process id as the first line of "pids" in
+// its folder, two levels above the socket that PULSE_SERVER names.
+qint64 pulseServerPid() {
+  QString socket = pulseServer();
+  if (!socket.startsWith("unix:")) return 0;
+  socket.remove(0, 5);
+  QFile pids(QFileInfo(QFileInfo(socket).path()).path() + "/pids");
+  if (!pids.open(QIODevice::ReadOnly)) return 0;
+  return pids.readLine().trimmed().toLongLong();
+}
+}  // namespace
+
+PulseServerPause::PulseServerPause(int guardSeconds) {
+  const qint64 pid = pulseServerPid();
+  if (pid <= 0) return;
+  // The guard first: the server must never stay stopped, or every later audio test hangs.
+  if (!QProcess::startDetached("sh", {"-c", QString("sleep %1; kill -CONT %2").arg(guardSeconds).arg(pid)})) return;
+  if (::kill(pid_t(pid), SIGSTOP) == 0) _pid = pid;
+}
+
+PulseServerPause::~PulseServerPause() { resume(); }
+
+bool PulseServerPause::serverStopped() const {
+  QFile stat(QString("/proc/%1/stat").arg(_pid));
+  if (_pid <= 0 || !stat.open(QIODevice::ReadOnly)) return false;
+  // "pid (name) state ...": the state follows the name's closing bracket.
+  const QByteArray line = stat.readAll();
+  const qsizetype close = line.lastIndexOf(')');
+  return close > 0 && line.mid(close + 2, 1) == "T";
+}
+
+void PulseServerPause::resume() {
+  if (_pid > 0) ::kill(pid_t(_pid), SIGCONT);
+  _pid = 0;
+}
+
+bool threadNamed(const QString& name) {
+  const QDir tasks("/proc/self/task");
+  for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile comm(tasks.filePath(task + "/comm"));
+    if (comm.open(QIODevice::ReadOnly) && QString::fromUtf8(comm.readAll()).trimmed() == name) return true;
+  }
+  return false;
+}
 
 MicFeed::MicFeed(const QString& wavPath) {
   _process.start("paplay", {"--device=micfeed", wavPath});

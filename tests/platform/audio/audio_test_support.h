@@ -48,6 +48,30 @@ std::pair<qsizetype, qsizetype> soundSpan(const QVector<qint16>& samples, int sa
 // The private server's address from PULSE_SERVER; empty when unset.
 QString pulseServer();
 
+// Holds the private server still (SIGSTOP), so that every stream it is asked for hangs in
+// its opening, as a device can. The server goes on when the pause is resumed or dropped, and
+// in any case after `guardSeconds`, from a process of its own, should the test itself hang.
+class PulseServerPause {
+public:
+  explicit PulseServerPause(int guardSeconds);
+  ~PulseServerPause();
+  PulseServerPause(const PulseServerPause&) = delete;
+  PulseServerPause& operator=(const PulseServerPause&) = delete;
+
+  // False when the server's process could not be found and held.
+  bool holding() const { return _pid > 0; }
+  // Whether the server is held still right now.
+  bool serverStopped() const;
+  void resume();
+
+private:
+  qint64 _pid = 0;
+};
+
+// Whether a thread of this process bears the name (as QThread gives its objectName to the
+// system's thread).
+bool threadNamed(const QString& name);
+
 // Plays a file into the virtual microphone (paplay into "micfeed").
 class MicFeed {
 public:

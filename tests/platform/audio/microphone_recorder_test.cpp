@@ -139,12 +139,58 @@ private slots:
     QVERIFY_THROWS_EXCEPTION(AudioError, awaitTask(recorder.start(path, RecordConfig::aacLc())));
   }
 
+  // Stop and cancel may come while the device is still opening.
+  void stopOrCancelWhileStarting_data() {
+    QTest::addColumn<bool>("cancel");
+    QTest::addRow("stop ends the recording once it has begun") << false;
+    QTest::addRow("cancel leaves no file") << true;
+  }
+  void stopOrCancelWhileStarting() {
+    QFETCH(bool, cancel);
+    MicFeed feed(_tone);
+    MicrophoneRecorder recorder;
+    const QString path = _folder.filePath(cancel ? "cancelled while starting.m4a" : "stopped while starting.m4a");
+    QCoro::Task<> starting = recorder.start(path, RecordConfig::aacLc());
+    QVERIFY(!starting.isReady());
+    if (cancel) {
+      awaitTask(recorder.cancel());
+    } else {
+      QCOMPARE(awaitTask(recorder.stop()), std::optional<QString>(path));
+    }
+    awaitTask(std::move(starting));
+    QVERIFY(!recorder.isRecording());
+    QCOMPARE(QFile::exists(path), !cancel);
+    if (!cancel) QVERIFY(probeWithFfprobe(path));
+    // The end was claimed once: nothing is left to stop or cancel.
+    QCOMPARE(awaitTask(recorder.stop()), std::nullopt);
+    awaitTask(recorder.cancel());
+    QCOMPARE(QFile::exists(path), !cancel);
+  }
+
+  // A device that hangs while it opens (the private server held still) must not hold the
+  // window: release() comes back while the device still hangs, and the recorder's thread
+  // ends on its own once the device lets go.
+  void releaseDoesNotWaitForAHungDevice() {
+    PulseServerPause pause(20);
+    QVERIFY(pause.holding());
+    auto recorder = std::make_unique<MicrophoneRecorder>();
+    QCoro::Task<> starting = recorder->start(_folder.filePath("hung.m4a"), RecordConfig::aacLc());
+    QTest::qWait(300);  // the recorder's thread is opening the device by now
+    QVERIFY(threadNamed("microphone"));
+    recorder.reset();
+    QVERIFY2(pause.serverStopped(), "release() waited for the device");
+    pause.resume();
+    awaitTask(std::move(starting));
+    QTRY_VERIFY_WITH_TIMEOUT(!threadNamed("microphone"), 15000);
+  }
+
   void startFailsClearly_data() {
     QTest::addColumn<QString>("relative");
     QTest::addColumn<int>("sampleRate");
     QTest::addRow("folder is a file") << "a-file/take.m4a" << 44100;
     QTest::addRow("missing folder") << "nowhere/take.m4a" << 44100;
     QTest::addRow("impossible rate") << "rate.m4a" << 0;
+    QTest::addRow("a rate the encoder refuses") << "refused rate.m4a" << 12345;
   }
   void startFailsClearly() {
     QFETCH(QString, relative);

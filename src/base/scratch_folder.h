@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// The program's own folder for scratch files (pieces cut for the recogniser, converted
+// copies, conversion outputs), inside the temporary folder. The temporary folder is shared
+// with every user of the computer, where a predictable name can already be taken by a link
+// to someone else's file; this folder is made anew under a name nobody can guess, is open
+// to this user alone, and is removed with everything in it when the program exits.
+class ScratchFolder {
+public:
+  // The folder, made at the first call. Throws FileError when it cannot be made.
+  static QString path();
+  // Removes the folder and what it holds; a later path() makes a new one. Runs by itself at
+  // exit.
+  static void remove();
+
+  // A new folder inside `parent` that only this user may enter (mode 0700): never one that
+  // was there before, and checked to be a real folder of this user's once made. Throws
+  // FileError.
+  static QString makePrivate(const QString& parent);
+};
