@@ -26,14 +26,19 @@ QString serverNameIn(const QString& folder) {
   const QByteArray digest = QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha1).toHex();
   return kBaseName + QLatin1Char('-') + QString::fromLatin1(digest.left(16));
 #else
-  return folder + QLatin1Char('/') + kBaseName + QStringLiteral(".socket");
+  // Short: a socket path has room for 107 bytes only.
+  return folder + QLatin1Char('/') + kBaseName;
 #endif
 }
 }  // namespace
 
 RunningCopy::RunningCopy(QString folder, std::chrono::milliseconds answerTime, QObject* parent)
     : QObject(parent), _folder(std::move(folder)), _serverName(serverNameIn(_folder)), _answerTime(answerTime) {
+#ifdef Q_OS_WIN
+  // Pipes are open to every user unless told otherwise. On Unix the user's runtime folder keeps
+  // others out already, and the option would lengthen the socket's path while it is made.
   _server.setSocketOptions(QLocalServer::UserAccessOption);
+#endif
   connect(&_server, &QLocalServer::newConnection, this, [this] {
     while (QLocalSocket* socket = _server.nextPendingConnection()) {
       connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
