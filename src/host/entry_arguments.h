@@ -1,6 +1,7 @@
 #pragma once
 
-// Plain C++ without Qt: the Windows pieces use it as they are, and so does their cross build.
+// Plain C++ without Qt, so the cross build of the Windows pieces (tests/host/windows_probe) takes
+// it as it is.
 
 #include <cstddef>
 #include <span>
