@@ -2,7 +2,6 @@
 #include "tiny_whisper_model.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
