@@ -19,3 +19,10 @@ void HostWindow::showWhenDrawn() {
   (void)grab();
   show();
 }
+
+void HostWindow::bringToFront() {
+  setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+  show();
+  raise();
+  activateWindow();
+}

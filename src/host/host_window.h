@@ -17,4 +17,8 @@ public:
 
   // Lays out and paints the first frame off screen, then shows the window.
   void showWhenDrawn();
+
+  // Shows the window again where the user left it, out of the task bar if it was minimised,
+  // above the other windows and with the keyboard focus.
+  void bringToFront();
 };

@@ -16,6 +16,7 @@ private slots:
     QString title;
     QRect geometry;
     bool rootInside = false;
+    bool hiddenWhenMade = false;
     QTimer::singleShot(0, this, [&] {
       for (QWidget* widget : QApplication::topLevelWidgets()) {
         auto* window = qobject_cast<HostWindow*>(widget);
@@ -26,11 +27,24 @@ private slots:
         window->close();
       }
     });
-    const int code = runHostProgram(*qApp, [] { return new QLabel("root"); });
+    const int code = runHostProgram(
+        *qApp, [] { return new QLabel("root"); }, [&](HostWindow& window) { hiddenWhenMade = !window.isVisible(); });
     QCOMPARE(code, 0);
+    QVERIFY(hiddenWhenMade);
     QCOMPARE(title, QStringLiteral("Kelvo Suite Sound Recorder"));
     QCOMPARE(geometry.size(), QSize(1280, 720));
     QVERIFY(rootInside);
+  }
+
+  void aWindowBroughtToTheFrontIsShownAndActive() {
+    HostWindow window(new QLabel("root"));
+    window.showWhenDrawn();
+    window.showMinimized();
+    QTRY_VERIFY(window.isMinimized());
+    window.bringToFront();
+    QTRY_VERIFY(window.isActiveWindow());
+    QVERIFY(!window.isMinimized());
+    QVERIFY(window.isVisible());
   }
 
   void aRootThatCannotBeMadeEndsWithOne() {

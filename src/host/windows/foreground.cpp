@@ -1,0 +1,5 @@
+#include "host/windows/foreground.h"
+
+#include "host/windows/win32.h"
+
+void allowForegroundHandOver() { AllowSetForegroundWindow(ASFW_ANY); }

@@ -1,0 +1,112 @@
+#include "host/running_copy.h"
+
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QtTest>
+
+#include <chrono>
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+constexpr int kStartTimeout = 120000;
+
+// The real program, started offscreen with the test's own private home and runtime folder.
+std::unique_ptr<QProcess> startProgram() {
+  auto program = std::make_unique<QProcess>();
+  program->setProgram(QStringLiteral(KELVO_PROGRAM));
+  program->setProcessChannelMode(QProcess::SeparateChannels);
+  program->start();
+  return program;
+}
+
+// True once a copy listens at the name. Connecting without asking for anything is ignored by
+// the copy, so this looks without handing over.
+bool someoneListens(const QString& name) {
+  QLocalSocket socket;
+  socket.connectToServer(name);
+  return socket.waitForConnected(1000);
+}
+
+void stop(QProcess& program) {
+  program.kill();
+  program.waitForFinished(kStartTimeout);
+}
+}  // namespace
+
+class RunningCopyTest : public QObject {
+  Q_OBJECT
+private slots:
+  void init() { QLocalServer::removeServer(RunningCopy().serverName()); }
+
+  void aSecondStartHandsOverToTheFirst() {
+    const QString name = RunningCopy().serverName();
+    const auto first = startProgram();
+    QTRY_VERIFY_WITH_TIMEOUT(someoneListens(name), kStartTimeout);
+
+    const auto second = startProgram();
+    QVERIFY(second->waitForFinished(kStartTimeout));
+    QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second->exitCode(), 0);
+    QVERIFY2(second->readAllStandardOutput().contains("already running; its window is in front now"),
+             "the second start says where the window is");
+    QCOMPARE(first->state(), QProcess::Running);
+    stop(*first);
+  }
+
+  void twoStartsAtOnceLeaveOneCopy() {
+    const auto one = startProgram();
+    const auto other = startProgram();
+    QTRY_VERIFY_WITH_TIMEOUT(one->state() == QProcess::NotRunning || other->state() == QProcess::NotRunning,
+                             kStartTimeout);
+    QProcess& ended = one->state() == QProcess::NotRunning ? *one : *other;
+    QProcess& running = one->state() == QProcess::NotRunning ? *other : *one;
+    QCOMPARE(ended.exitCode(), 0);
+    QCOMPARE(running.state(), QProcess::Running);
+    stop(running);
+  }
+
+  void aCopyThatCrashedDoesNotBlockTheNextStart() {
+    const QString name = RunningCopy().serverName();
+    const auto crashed = startProgram();
+    QTRY_VERIFY_WITH_TIMEOUT(someoneListens(name), kStartTimeout);
+    stop(*crashed);  // killed: its socket stays behind
+    QVERIFY(!someoneListens(name));
+
+    const auto next = startProgram();
+    QTRY_VERIFY_WITH_TIMEOUT(someoneListens(name), kStartTimeout);
+    QCOMPARE(next->state(), QProcess::Running);
+    const auto later = startProgram();
+    QVERIFY(later->waitForFinished(kStartTimeout));
+    QCOMPARE(later->exitCode(), 0);
+    QCOMPARE(next->state(), QProcess::Running);
+    stop(*next);
+  }
+
+  void aCopyThatDoesNotAnswerIsReported() {
+    // Stands in for a running copy that hangs: it listens, so connections are made, but it
+    // never reads or answers.
+    RunningCopy copy(RunningCopy::defaultFolder(), 300ms);
+    QLocalServer hung;
+    QVERIFY(hung.listen(copy.serverName()));
+    QCOMPARE(copy.start(), RunningCopy::Start::unanswered);
+  }
+
+  void aLaterStartAsksForTheWindowAndIsAnswered() {
+    RunningCopy first;
+    QCOMPARE(first.start(), RunningCopy::Start::first);
+    QSignalSpy asked(&first, &RunningCopy::frontRequested);
+    QLocalSocket later;
+    later.connectToServer(first.serverName());
+    QVERIFY(later.waitForConnected(5000));
+    later.write("front\n");
+    QTRY_VERIFY_WITH_TIMEOUT(later.canReadLine(), 30000);
+    QCOMPARE(later.readLine(), QByteArray("shown\n"));
+    QCOMPARE(asked.count(), 1);
+  }
+};
+
+QTEST_GUILESS_MAIN(RunningCopyTest)
+#include "running_copy_test.moc"
