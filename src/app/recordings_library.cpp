@@ -9,6 +9,7 @@
 #include "sound_recorder/recording_place.h"
 
 #include <QPointer>
+#include <QTimer>
 
 namespace {
 // Transcripts read together with the listing: about a screenful, so the first rows show
@@ -155,7 +156,11 @@ void RecordingsLibrary::_loadWords(const QString& path) {
     self->_texts.insert(path, text);
     emit self->rowChanged(path);
   };
-  startDetached(load(this, &_transcripts.shelf(), path, token), QStringLiteral("recording transcript read"));
+  // Started from the event loop, never inside the caller: a read that ends at once would
+  // otherwise redraw the row while the row is still being drawn from the words without it.
+  QTimer::singleShot(0, this, [this, load, path, token] {
+    startDetached(load(this, &_transcripts.shelf(), path, token), QStringLiteral("recording transcript read"));
+  });
 }
 
 void RecordingsLibrary::_forgetWords(const QString& path) {
