@@ -2,10 +2,10 @@
 
 #include "ui/notification/notification_bar.h"
 #include "ui/notification/notification_countdown.h"
+#include "ui/theme/style/kelvo_shadow_caster.h"
 #include "ui/theme/themed.h"
 
 #include <QAccessible>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -45,11 +45,9 @@ NotificationBanner::NotificationBanner(const QString& text, QColor background, Q
     }
   });
 
-  auto* shadow = new QGraphicsDropShadowEffect(this);
-  shadow->setBlurRadius(16);
-  shadow->setOffset(0, 4);
-  shadow->setColor(QColor(0, 0, 0, 90));
-  setGraphicsEffect(shadow);
+  // Cast from a sibling, so the countdown's ticks repaint only the figures.
+  auto* shadow = new KelvoShadowCaster(this, 0);
+  shadow->setShadows({{QColor(0, 0, 0, 90), 16, {0, 4}, 0}});
 }
 
 QString NotificationBanner::text() const { return _message->text(); }
