@@ -10,6 +10,7 @@
 #include "ui/kit/tap_target.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/kelvo_tint.h"
+#include "ui/theme/style/kelvo_shadow_caster.h"
 
 #include <QAccessible>
 #include <QHBoxLayout>
@@ -34,6 +35,16 @@ bool near(QColor actual, QColor expected, int tolerance = 6) {
 QColor mix(QColor from, QColor to, double t) { return blendOver(to, t, from); }
 
 QString describe(QColor colour) { return colour.name(QColor::HexArgb); }
+
+// Counts the paints of one widget.
+class PaintCounter : public QObject {
+public:
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
 
 // The widget's own painting on a transparent image, without a window background.
 QImage paintAlone(QWidget& widget) {
@@ -188,6 +199,59 @@ private slots:
     QVERIFY(image.pixelColor(150, 2).rgb() != primary.rgb());
   }
 
+  void aChangeInsideACardRepaintsOnlyItself() {
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* body = new QWidget();
+    auto* lines = new QVBoxLayout(body);
+    auto* title = new QLabel("Recording 1");
+    auto* progress = new KelvoProgressBar();
+    lines->addWidget(title);
+    lines->addWidget(progress);
+    column->addWidget(new KelvoCard(body));
+    window.resize(300, 150);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    PaintCounter titlePaints;
+    PaintCounter progressPaints;
+    title->installEventFilter(&titlePaints);
+    progress->installEventFilter(&progressPaints);
+    for (int step = 1; step <= 5; ++step) {
+      progress->setValue(step / 10.0);
+      QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+    }
+    QCOMPARE(progressPaints.paints, 5);
+    QCOMPARE(titlePaints.paints, 0);
+  }
+
+  void aShadowLiesUnderItsSurfaceAndFollowsIt() {
+    QWidget parent;
+    parent.resize(200, 200);
+    auto* bevel = new KelvoBevel(nullptr, 16, &parent);
+    bevel->setGeometry(40, 40, 100, 60);
+    parent.show();
+    KelvoShadowCaster* shadow = KelvoShadowCaster::of(bevel);
+    QVERIFY(shadow);
+    QCOMPARE(shadow->parentWidget(), &parent);
+    QVERIFY(shadow->isVisible());
+    QVERIFY(shadow->geometry().contains(bevel->geometry()));
+    QVERIFY(parent.children().indexOf(shadow) < parent.children().indexOf(bevel));
+    // 4 down: it reaches further below the surface than above it.
+    QVERIFY(shadow->geometry().bottom() - bevel->geometry().bottom() >
+            bevel->geometry().top() - shadow->geometry().top());
+    const QImage picture = paintAlone(parent);
+    QVERIFY(picture.pixelColor(90, 103).alpha() > 0);  // just under the surface
+    QCOMPARE(picture.pixelColor(2, 2).alpha(), 0);      // far from it
+
+    const QPoint offset = shadow->pos() - bevel->pos();
+    bevel->move(10, 90);
+    QCOMPARE(shadow->pos() - bevel->pos(), offset);
+    bevel->hide();
+    QVERIFY(!shadow->isVisible());
+    delete bevel;
+    QTRY_COMPARE(parent.findChildren<KelvoShadowCaster*>().size(), 0);
+  }
+
   void theBevelIsLitFromTheTop_data() {
     QTest::addColumn<Brightness>("brightness");
     QTest::addColumn<double>("topWhite");
@@ -200,8 +264,7 @@ private slots:
     QFETCH(double, topWhite);
     QFETCH(double, bottomBlack);
     AppTheme::instance().setBrightness(brightness);
-    KelvoBevel bevel(nullptr, 16);
-    bevel.setGraphicsEffect(nullptr);  // the face alone, without the shadow
+    KelvoBevel bevel(nullptr, 16);  // alone, so its shadow has nowhere to fall
     bevel.resize(200, 201);
     const QImage image = paintAlone(bevel);
     const QColor base = AppTheme::instance().scheme().surfaceContainerLow;
