@@ -3,6 +3,7 @@
 #include "ui/notification/notification_banner.h"
 #include "ui/notification/notification_bar.h"
 #include "ui/notification/notification_countdown.h"
+#include "ui/notification/tabular_figures.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -54,6 +55,36 @@ private slots:
     QFETCH(int, length);
     QFETCH(int, ms);
     QCOMPARE(NotificationBar::timeFor(QString(length, QLatin1Char('x'))), ms);
+  }
+
+  void digitsTakeTheWidestDigitsRoom_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<QRectF>>("boxes");
+    // A font whose "1" is narrow: every digit still takes the 8 of the widest.
+    QTest::addRow("4s") << "4s" << QList<QRectF>{{7, 0, 8, 10}, {15, 0, 5, 10}};
+    QTest::addRow("1s") << "1s" << QList<QRectF>{{7, 0, 8, 10}, {15, 0, 5, 10}};
+    QTest::addRow("10s") << "10s" << QList<QRectF>{{-1, 0, 8, 10}, {7, 0, 8, 10}, {15, 0, 5, 10}};
+  }
+  void digitsTakeTheWidestDigitsRoom() {
+    QFETCH(QString, text);
+    QFETCH(QList<QRectF>, boxes);
+    auto advance = [](QChar c) { return c == QLatin1Char('1') ? 4.0 : c == QLatin1Char('s') ? 5.0 : 8.0; };
+    QCOMPARE(tabularBoxes(text, advance, 20, 10), boxes);
+  }
+
+  void theCountdownsFiguresKeepTheirPlace() {
+    NotificationBar::show(_screen, QString(40, QLatin1Char('a')));
+    NotificationCountdown* countdown = banner()->countdown();
+    const QRect message = banner()->findChild<QLabel*>()->geometry();
+    const QList<QRectF> first = countdown->figures()->characterBoxes();
+    QCOMPARE(countdown->shownText(), QStringLiteral("4s"));
+    for (int tick = 0; tick < 12; ++tick) {
+      countdown->tick();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+      QCOMPARE(countdown->figures()->characterBoxes(), first);
+      QCOMPARE(banner()->findChild<QLabel*>()->geometry(), message);
+    }
+    QCOMPARE(countdown->shownText(), QStringLiteral("1s"));
   }
 
   void aBannerCountsDownInQuarterSecondsAndLeaves() {
