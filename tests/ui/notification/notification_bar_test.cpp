@@ -171,6 +171,14 @@ private slots:
     QCOMPARE(entry->widget()->width(), 800);
   }
 
+  void theBannerLiesUnderTheSafeAreasTopInset() {
+    _navigator->setSafeArea(QMargins(0, 24, 0, 0));
+    NotificationBar::show(_screen, "Saved");
+    QCOMPARE(NotificationBar::currentEntry()->widget()->geometry().top(), 24);
+    _navigator->setSafeArea(QMargins());
+    QCOMPARE(NotificationBar::currentEntry()->widget()->geometry().top(), 0);
+  }
+
   void withoutAnOverlayNothingHappens() {
     QLabel outside("alone");
     NotificationBar::show(&outside, "Nobody sees this");
