@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -250,6 +251,45 @@ private slots:
     QVERIFY(!shadow->isVisible());
     delete bevel;
     QTRY_COMPARE(parent.findChildren<KelvoShadowCaster*>().size(), 0);
+  }
+
+  void aCardsShadowFallsPastItsOwnMargins_data() {
+    QTest::addColumn<bool>("scrolling");
+    QTest::addRow("in a list") << false;
+    QTest::addRow("in a scrolling list") << true;
+  }
+  void aCardsShadowFallsPastItsOwnMargins() {
+    QFETCH(bool, scrolling);
+    QWidget window;
+    auto* list = new QWidget();
+    auto* column = new QVBoxLayout(list);
+    column->setContentsMargins(12, 12, 12, 40);
+    auto* card = new KelvoCard(new QLabel("Recording 1"));
+    column->addWidget(card);
+    auto* outer = new QVBoxLayout(&window);
+    outer->setContentsMargins(0, 0, 0, 0);
+    QScrollArea* scroll = nullptr;
+    if (scrolling) {
+      scroll = new QScrollArea();
+      scroll->setWidget(list);
+      scroll->setWidgetResizable(true);
+      outer->addWidget(scroll);
+    } else {
+      outer->addWidget(list);
+    }
+    window.resize(300, 200);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    KelvoShadowCaster* shadow = KelvoShadowCaster::of(card->bevel());
+    // Not in the card, whose 4 of margin would cut it off; in the list, never its viewport.
+    QTRY_COMPARE(shadow->parentWidget(), list);
+    QVERIFY(shadow->geometry().bottom() > card->geometry().bottom() + 4);
+    const QImage picture = paintAlone(*list);
+    const int x = card->geometry().center().x();
+    const int below = card->geometry().bottom() + 3;  // past the card's own margin
+    const QColor under = picture.pixelColor(x, below);
+    const QColor far = picture.pixelColor(x, card->geometry().bottom() + 36);
+    QVERIFY2(under.alpha() > far.alpha() || under.lightness() < far.lightness(), qPrintable(describe(under)));
   }
 
   void theBevelIsLitFromTheTop_data() {

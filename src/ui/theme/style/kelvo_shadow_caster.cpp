@@ -1,5 +1,8 @@
 #include "ui/theme/style/kelvo_shadow_caster.h"
 
+#include "ui/theme/style/scroll_rules.h"
+
+#include <QAbstractScrollArea>
 #include <QEvent>
 #include <QPainter>
 
@@ -8,15 +11,27 @@
 
 namespace {
 const char* const kCasterProperty = "_kelvoShadowCaster";
+
+// Shadows never leave the content of a scroll view (they would stay behind when it scrolls),
+// a popup or a window.
+bool isBoundary(const QWidget* widget) {
+  if (widget->isWindow() || widget->property(ScrollRules::kPopupKindProperty).isValid() ||
+      widget->property(KelvoShadowCaster::kBoundaryProperty).toBool()) {
+    return true;
+  }
+  const QWidget* viewport = widget->parentWidget();
+  const auto* area = viewport ? qobject_cast<const QAbstractScrollArea*>(viewport->parentWidget()) : nullptr;
+  return area && area->viewport() == viewport;
+}
 }  // namespace
 
 KelvoShadowCaster::KelvoShadowCaster(QWidget* target, double radius) : _target(target), _radius(radius) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setAttribute(Qt::WA_NoSystemBackground);
   setFocusPolicy(Qt::NoFocus);
+  hide();
   target->setProperty(kCasterProperty, QVariant::fromValue<QObject*>(this));
-  target->installEventFilter(this);
-  // Gone with its target; a parent that goes first takes it along as its own child.
+  // Gone with its target; an ancestor that goes first takes it along as its own child.
   connect(target, &QObject::destroyed, this, &QObject::deleteLater);
   follow();
 }
@@ -53,37 +68,69 @@ QMargins KelvoShadowCaster::reach() const {
 
 void KelvoShadowCaster::follow() {
   if (!_target) return;
-  QWidget* parent = _target->parentWidget();
-  if (!parent || _target->isWindow()) {
+  // Up from the target past the wrappers that leave the shadow no room on any side.
+  const QMargins shadowReach = reach();
+  QList<QWidget*> chain;
+  QWidget* host = nullptr;
+  QPoint offset;  // the target's place in host
+  for (QWidget* branch = _target; branch->parentWidget() && !branch->isWindow(); branch = branch->parentWidget()) {
+    chain.append(branch);
+    offset += branch->pos();
+    host = branch->parentWidget();
+    if (isBoundary(host)) break;
+    const QRect around = branch->geometry();
+    const bool wrapsTightly = around.left() < shadowReach.left() && around.top() < shadowReach.top() &&
+                              host->width() - around.right() - 1 < shadowReach.right() &&
+                              host->height() - around.bottom() - 1 < shadowReach.bottom();
+    if (!wrapsTightly) break;
+  }
+  const QRect shadow = _target->rect().marginsAdded(shadowReach);
+  watch(chain);
+  if (!host) {
     // Never a window of its own.
     hide();
     if (parentWidget()) setParent(nullptr);
     return;
   }
-  if (parentWidget() != parent) setParent(parent);
-  setGeometry(_target->geometry().marginsAdded(reach()));
-  stackUnder(_target);
-  setVisible(_target->isVisibleTo(parent) && !_shadows.isEmpty());
+  if (parentWidget() != host) setParent(host);
+  setGeometry(shadow.translated(offset));
+  stackUnder(chain.last());
+  setVisible(!_shadows.isEmpty() && _target->isVisibleTo(host));
 }
 
-bool KelvoShadowCaster::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == _target) {
-    switch (event->type()) {
-      case QEvent::Move:
-      case QEvent::Resize:
-      case QEvent::Show:
-      case QEvent::Hide:
-      case QEvent::ParentChange:
-      case QEvent::ZOrderChange: follow(); break;
-      default: break;
-    }
+void KelvoShadowCaster::watch(const QList<QWidget*>& chain) {
+  for (const QPointer<QWidget>& widget : _watched) {
+    if (widget && !chain.contains(widget.data())) widget->removeEventFilter(this);
+  }
+  _watched.clear();
+  for (QWidget* widget : chain) {
+    widget->removeEventFilter(this);  // once only
+    widget->installEventFilter(this);
+    _watched.append(widget);
+  }
+  if (_target && chain.isEmpty()) {
+    _target->removeEventFilter(this);
+    _target->installEventFilter(this);
+    _watched.append(_target);
+  }
+}
+
+bool KelvoShadowCaster::eventFilter(QObject*, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ParentChange:
+    case QEvent::ZOrderChange: follow(); break;
+    default: break;
   }
   return false;
 }
 
 void KelvoShadowCaster::paintEvent(QPaintEvent*) {
-  if (!_target) return;
-  const QRectF shape = QRectF(_target->geometry()).translated(-pos());
+  if (!_target || !parentWidget()) return;
+  const QRectF shape(QPointF(_target->mapTo(parentWidget(), QPoint(0, 0)) - pos()), QSizeF(_target->size()));
   const double radius = _radius < 0 ? std::min(shape.width(), shape.height()) / 2 : _radius;
   QPainter painter(this);
   for (const ShadowSpec& shadow : _shadows) KelvoShadow::paint(painter, shape, radius, shadow);
