@@ -4,6 +4,8 @@
 #include "ui/notification/notification_bar.h"
 #include "ui/notification/notification_countdown.h"
 #include "ui/notification/tabular_figures.h"
+#include "ui/kit/kelvo_clamped_text.h"
+#include "ui/theme/style/kelvo_style.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -75,14 +77,14 @@ private slots:
   void theCountdownsFiguresKeepTheirPlace() {
     NotificationBar::show(_screen, QString(40, QLatin1Char('a')));
     NotificationCountdown* countdown = banner()->countdown();
-    const QRect message = banner()->findChild<QLabel*>()->geometry();
+    const QRect message = banner()->message()->geometry();
     const QList<QRectF> first = countdown->figures()->characterBoxes();
     QCOMPARE(countdown->shownText(), QStringLiteral("4s"));
     for (int tick = 0; tick < 12; ++tick) {
       countdown->tick();
       QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
       QCOMPARE(countdown->figures()->characterBoxes(), first);
-      QCOMPARE(banner()->findChild<QLabel*>()->geometry(), message);
+      QCOMPARE(banner()->message()->geometry(), message);
     }
     QCOMPARE(countdown->shownText(), QStringLiteral("1s"));
   }
@@ -169,6 +171,20 @@ private slots:
     QVERIFY(_navigator->overlay()->entries().indexOf(entry) < _navigator->overlay()->entries().size() - 1);
     QCOMPARE(entry->widget()->geometry().top(), 0);
     QCOMPARE(entry->widget()->width(), 800);
+  }
+
+  void aLongMessageWrapsBesideTheCountdownInANarrowWindow() {
+    _navigator->resize(360, 600);
+    NotificationBar::show(_screen, "Saved as Recording_2024-05-01_10.15.00_edited_with_a_long_name.m4a");
+    NotificationBanner* shown = banner();
+    QTRY_COMPARE(shown->width(), 360);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    // The whole message is laid out in its own room, left of the countdown.
+    QVERIFY(shown->message()->geometry().right() < shown->countdown()->geometry().left());
+    QCOMPARE(shown->message()->height(), shown->message()->heightForWidth(shown->message()->width()));
+    QVERIFY(shown->height() >= shown->message()->height());
+    // "Dismiss" in the banner's own foreground colour.
+    QCOMPARE(KelvoStyle::buttonTone(shown->dismissButton()), ButtonTone::inverse);
   }
 
   void theBannerLiesUnderTheSafeAreasTopInset() {

@@ -66,6 +66,14 @@ ButtonLook ButtonLook::of(const ColorScheme& scheme, ButtonKind kind, const Butt
     } else {
       look.content = scheme.error;
     }
+  } else if (tone == ButtonTone::inverse && state.enabled) {
+    const QColor ink = scheme.onInverseSurface.isValid() ? scheme.onInverseSurface : scheme.surface;
+    if (kind == ButtonKind::filled) {
+      look.container = ink;
+      look.content = scheme.inverseSurface.isValid() ? scheme.inverseSurface : scheme.onSurface;
+    } else {
+      look.content = ink;
+    }
   }
   look.stateLayer = layerFor(look.content, state);
   return look;

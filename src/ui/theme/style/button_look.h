@@ -7,8 +7,9 @@
 enum class ButtonKind { filled, outlined, text, elevated };
 
 // Accent buttons use the primary colours; danger buttons the error colours (a filled one on
-// the error colour, the others with error-coloured text).
-enum class ButtonTone { accent, danger };
+// the error colour, the others with error-coloured text); inverse buttons stand on the inverse
+// surface (the notification banner) in the on-inverse-surface colour.
+enum class ButtonTone { accent, danger, inverse };
 
 // Where a button stands changes its size and, in a dialog's actions, the look of text buttons.
 enum class ButtonPlace {

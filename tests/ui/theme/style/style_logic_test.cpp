@@ -172,6 +172,9 @@ private slots:
         << "disabledContent" << 48 << 16 << 700 << false;
     QTest::addRow("a dangerous text button anywhere") << ButtonKind::text << ButtonTone::danger << ButtonPlace::anywhere
                                                       << true << "transparent" << "error" << 40 << 12 << 0 << false;
+    QTest::addRow("a text button on the banner's inverse surface")
+        << ButtonKind::text << ButtonTone::inverse << ButtonPlace::anywhere << true << "transparent"
+        << "onInverseSurface" << 40 << 12 << 0 << false;
     QTest::addRow("the confirming button of an app bar is compact")
         << ButtonKind::filled << ButtonTone::accent << ButtonPlace::appBar << true << "primary" << "onPrimary" << 40
         << 16 << 600 << false;
@@ -194,6 +197,7 @@ private slots:
                                       {"onPrimary", s.onPrimary},
                                       {"error", s.error},
                                       {"onError", s.onError},
+                                      {"onInverseSurface", s.onInverseSurface},
                                       {"disabled", faded(s.onSurface, 0.12)},
                                       {"disabledContent", faded(s.onSurface, 0.38)},
                                       {"transparent", QColor(Qt::transparent)}};
