@@ -10,12 +10,13 @@ FittingScrollArea::FittingScrollArea(QWidget* content, QWidget* parent) : QScrol
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setWidgetResizable(true);
-  viewport()->setAutoFillBackground(false);
-  content->setAutoFillBackground(false);
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
   setWidget(content);
+  // See-through: setWidget() fills the content's background, so this comes after it.
+  viewport()->setAutoFillBackground(false);
+  content->setAutoFillBackground(false);
   content->installEventFilter(this);
   viewport()->installEventFilter(this);
 }

@@ -96,9 +96,11 @@ void KelvoDialogActions::place() {
   const int w = width();
   if (popup_placement::arrangeActions(count, widestWish(), w) == ActionsArrangement::row) {
     const int share = count == 1 ? w : (w - popup_placement::kActionsRowGap) / 2;
+    // Side by side they share one height, the tallest's.
+    const int rowHeight = heightForWidth(w);
     int x = 0;
     for (QWidget* action : _actions) {
-      action->setGeometry(x, 0, share, action->sizeHint().height());
+      action->setGeometry(x, 0, share, rowHeight);
       x += share + popup_placement::kActionsRowGap;
     }
     return;

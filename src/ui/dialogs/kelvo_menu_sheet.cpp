@@ -16,6 +16,8 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 constexpr double kIconDiameter = 40;
 constexpr double kTileOpacity = 0.45;
@@ -70,7 +72,7 @@ KelvoMenuSheet::KelvoMenuSheet(QString title, QString subtitle, QList<Entry> ent
     : QWidget(parent) {
   auto* inner = new QWidget();
   auto* column = new QVBoxLayout(inner);
-  column->setContentsMargins(kSheetPadding);
+  column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   auto* titleText = new KelvoElidedLabel(title);
   titleText->setAccessibleName(title);
@@ -98,13 +100,17 @@ KelvoMenuSheet::KelvoMenuSheet(QString title, QString subtitle, QList<Entry> ent
   setSizePolicy(policy);
 }
 
-int KelvoMenuSheet::heightForWidth(int width) const { return _scroll->heightForWidth(width); }
+// The padding lies outside the scrolling part, so its bar keeps clear of the rounded corners.
+int KelvoMenuSheet::heightForWidth(int width) const {
+  const int inner = std::max(0, width - kSheetPadding.left() - kSheetPadding.right());
+  return _scroll->heightForWidth(inner) + kSheetPadding.top() + kSheetPadding.bottom();
+}
 
 QSize KelvoMenuSheet::sizeHint() const {
   return {kelvo_tokens::kSheetMaxWidth, heightForWidth(kelvo_tokens::kSheetMaxWidth)};
 }
 
-void KelvoMenuSheet::resizeEvent(QResizeEvent*) { _scroll->setGeometry(rect()); }
+void KelvoMenuSheet::resizeEvent(QResizeEvent*) { _scroll->setGeometry(rect().marginsRemoved(kSheetPadding)); }
 
 bool KelvoMenuSheet::event(QEvent* event) {
   if (event->type() == QEvent::LayoutRequest) updateGeometry();

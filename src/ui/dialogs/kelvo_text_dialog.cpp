@@ -27,6 +27,9 @@ constexpr int kErrorGap = 4;
 GrowingTextField::GrowingTextField(QWidget* parent) : QTextEdit(parent) {
   setAcceptRichText(false);
   setTabChangesFocus(true);
+  // The field's own padding is the only space round the text, so a sixth line never peeks
+  // in under the fifth.
+  document()->setDocumentMargin(0);
   setLineWrapMode(QTextEdit::WidgetWidth);
   setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   // Text fields scroll without a bar, as everywhere else.
@@ -38,26 +41,34 @@ GrowingTextField::GrowingTextField(QWidget* parent) : QTextEdit(parent) {
 }
 
 namespace {
-int laidOutLines(const QTextDocument* document) {
-  int lines = 0;
+// Where each laid-out line ends, from the top of the text.
+QList<double> lineBottoms(const QTextDocument* document) {
+  QList<double> bottoms;
+  const QAbstractTextDocumentLayout* layout = document->documentLayout();
   for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-    lines += std::max(1, block.layout() ? block.layout()->lineCount() : 1);
+    const QTextLayout* lines = block.layout();
+    const double top = layout->blockBoundingRect(block).top() - document->documentMargin();
+    for (int i = 0; lines && i < lines->lineCount(); ++i) {
+      const QTextLine line = lines->lineAt(i);
+      bottoms.append(top + line.y() + line.height());
+    }
   }
-  return std::max(1, lines);
+  return bottoms;
 }
 }  // namespace
 
-int GrowingTextField::shownLines() const { return std::clamp(laidOutLines(document()), kMinLines, kMaxLines); }
+int GrowingTextField::shownLines() const {
+  return std::clamp(static_cast<int>(lineBottoms(document()).size()), kMinLines, kMaxLines);
+}
 
 QSize GrowingTextField::sizeHint() const {
   const QTextDocument* doc = document();
-  const double margin = doc->documentMargin();
-  const int lines = laidOutLines(doc);
-  const double textHeight = std::max<double>(doc->size().height() - 2 * margin, fontMetrics().height());
-  // Every line of one font is as tall as the others: the first five of them show.
-  const double shown = textHeight * std::min(lines, kMaxLines) / lines;
+  const QList<double> bottoms = lineBottoms(doc);
+  // Exactly the first five lines show; the rest scroll.
+  const double shown =
+      bottoms.isEmpty() ? fontMetrics().height() : bottoms.at(std::min<qsizetype>(bottoms.size(), kMaxLines) - 1);
   const QMargins frame = contentsMargins();
-  const int height = static_cast<int>(std::ceil(shown + 2 * margin)) + frame.top() + frame.bottom();
+  const int height = static_cast<int>(std::ceil(shown + 2 * doc->documentMargin())) + frame.top() + frame.bottom();
   return {QTextEdit::sizeHint().width(), height};
 }
 
