@@ -6,8 +6,6 @@
 #include "ui/navigator/navigator.h"
 #include "ui/theme/style/kelvo_style.h"
 
-#include <QPointer>
-
 #include <qcoro/qcorofuture.h>
 
 namespace kelvo_dialog_detail {

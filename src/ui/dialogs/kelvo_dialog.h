@@ -14,7 +14,6 @@
 
 #include <functional>
 #include <optional>
-#include <type_traits>
 
 // Dialogs and sheets. Each is a popup route on the root navigator, above the current screen,
 // and each is a function: it fills a frame and waits for the value the popup is closed with.

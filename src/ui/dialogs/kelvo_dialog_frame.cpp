@@ -24,10 +24,6 @@ constexpr int kActionsGap = 24;
 constexpr double kWordsLineHeight = 1.4;
 
 using popup_placement::ActionsArrangement;
-
-int wishedHeight(const QWidget* widget, int width) {
-  return widget->hasHeightForWidth() ? widget->heightForWidth(width) : widget->sizeHint().height();
-}
 }  // namespace
 
 KelvoDialogActions::KelvoDialogActions(QList<QWidget*> actions, QWidget* parent)
