@@ -5,6 +5,7 @@
 #include "ui/navigator/navigator.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/text_size_scope.h"
+#include "ui/theme/theme_cross_fade.h"
 
 #include <QPainter>
 #include <QPointer>
@@ -28,6 +29,7 @@ KelvoSuiteSoundRecorderApp::KelvoSuiteSoundRecorderApp(QWidget* parent)
 
   _navigator->push(new PageRoute([] { return new RecordingsPage(); }, {QStringLiteral("/"), {}}));
   connect(&AppTheme::instance(), &ChangeNotifier::changed, this, qOverload<>(&QWidget::update));
+  ThemeCrossFade::install(this);
 }
 
 Navigator* KelvoSuiteSoundRecorderApp::navigator() { return navKey(); }

@@ -3,9 +3,10 @@
 #include "ui/kit/neon_icon.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/kelvo_tint.h"
+#include "ui/theme/kelvo_tokens.h"
+#include "ui/theme/style/kelvo_shadow_caster.h"
 #include "ui/theme/themed.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QPainter>
 
 #include <cmath>
@@ -21,11 +22,10 @@ KelvoBadge::KelvoBadge(QString icon, double size, QWidget* parent)
   setFixedSize(side, side);
   setAttribute(Qt::WA_TransparentForMouseEvents);
 
-  auto* glow = new QGraphicsDropShadowEffect(this);
-  glow->setOffset(0, 0);
-  glow->setBlurRadius(10);
-  glow->setColor(withOpacity(KelvoColors::kOrchid, 0.22));
-  setGraphicsEffect(glow);
+  // The glow is the round badge's shadow, in orchid.
+  auto* glow = new KelvoShadowCaster(this, -1);
+  glow->setShadows(
+      {{withOpacity(KelvoColors::kOrchid, kelvo_tokens::kBadgeGlowOpacity), kelvo_tokens::kBadgeGlowBlur, {0, 0}, 0}});
   Themed::follow(this, [this] { update(); });
 }
 

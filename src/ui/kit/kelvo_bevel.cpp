@@ -2,9 +2,10 @@
 
 #include "ui/theme/app_theme.h"
 #include "ui/theme/kelvo_tint.h"
+#include "ui/theme/kelvo_tokens.h"
+#include "ui/theme/style/kelvo_shadow_caster.h"
 #include "ui/theme/themed.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -16,18 +17,17 @@ constexpr double kRim = 1;
 }  // namespace
 
 KelvoBevel::KelvoBevel(QWidget* child, double radius, QWidget* parent)
-    : QWidget(parent), _child(child), _radius(radius), _shadow(new QGraphicsDropShadowEffect(this)) {
+    : QWidget(parent), _child(child), _radius(radius), _shadow(new KelvoShadowCaster(this, radius)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(kRim, kRim, kRim, kRim);
   layout->setSpacing(0);
   if (child) layout->addWidget(child);
 
-  _shadow->setOffset(0, 4);
-  _shadow->setBlurRadius(10);
-  setGraphicsEffect(_shadow);
   Themed::follow(this, [this] {
+    using namespace kelvo_tokens;
     // A light shadow vanishes on dark surfaces, so the dark theme casts a much deeper one.
-    _shadow->setColor(withOpacity(Qt::black, AppTheme::instance().scheme().isDark() ? 0.5 : 0.12));
+    const double opacity = AppTheme::instance().scheme().isDark() ? kBevelShadowOpacityDark : kBevelShadowOpacityLight;
+    if (_shadow) _shadow->setShadows({{withOpacity(Qt::black, opacity), kBevelShadowBlur, {0, kBevelShadowOffset}, 0}});
     update();
   });
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
-class QGraphicsDropShadowEffect;
+class KelvoShadowCaster;
 
 // A softly lit raised surface: a pastel rim round an inner box lit from above, casting a
-// shadow. The shadow falls outside the widget, so leave a little room below it.
+// shadow. The shadow falls outside the widget, so leave a little room below it; it is drawn
+// by a KelvoShadowCaster, so what moves inside the bevel repaints only itself.
 class KelvoBevel : public QWidget {
   Q_OBJECT
 public:
@@ -21,5 +23,5 @@ protected:
 private:
   QWidget* _child;
   double _radius;
-  QGraphicsDropShadowEffect* _shadow;
+  QPointer<KelvoShadowCaster> _shadow;  // lives beside the bevel, in its parent
 };

@@ -1,6 +1,7 @@
 #include "ui/kit/kelvo_busy_dot.h"
 
 #include "ui/kit/motion.h"
+#include "ui/theme/app_theme.h"
 
 #include <QPainter>
 #include <QVariantAnimation>
@@ -9,7 +10,6 @@
 #include <numbers>
 
 namespace {
-constexpr double kStroke = 2;
 constexpr int kPeriodMs = 1400;
 }  // namespace
 
@@ -24,7 +24,10 @@ KelvoBusyDot::KelvoBusyDot(double size, QColor colour, QWidget* parent)
   _spin->setDuration(kPeriodMs);
   _spin->setLoopCount(-1);
   connect(_spin, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+  connect(&AppTheme::instance(), &ChangeNotifier::changed, this, qOverload<>(&QWidget::update));
 }
+
+QColor KelvoBusyDot::ink() const { return _colour.isValid() ? _colour : AppTheme::instance().scheme().primary; }
 
 void KelvoBusyDot::setColour(const QColor& colour) {
   if (colour == _colour) return;
@@ -52,7 +55,7 @@ void KelvoBusyDot::paintEvent(QPaintEvent*) {
 
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  QPen pen(_colour, kStroke);
+  QPen pen(ink(), kStroke);
   pen.setCapStyle(Qt::RoundCap);
   painter.setPen(pen);
   const double inset = kStroke / 2;

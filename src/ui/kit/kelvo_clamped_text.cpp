@@ -1,9 +1,13 @@
 #include "ui/kit/kelvo_clamped_text.h"
 
 #include <QEvent>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
 
 KelvoClampedText::KelvoClampedText(int maxLines, QWidget* parent) : QWidget(parent), _maxLines(maxLines) {
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -27,6 +31,27 @@ void KelvoClampedText::setMaxLines(int maxLines) {
   forgetLines();
   updateGeometry();
   update();
+}
+
+void KelvoClampedText::setLineHeight(double factor) {
+  if (factor == _lineHeight) return;
+  _lineHeight = factor;
+  updateGeometry();
+  update();
+}
+
+void KelvoClampedText::setAlignment(Qt::Alignment horizontal) {
+  horizontal &= Qt::AlignHorizontal_Mask;
+  if (horizontal == _alignment) return;
+  _alignment = horizontal;
+  update();
+}
+
+int KelvoClampedText::lineAdvance() const {
+  const int spacing = fontMetrics().lineSpacing();
+  if (_lineHeight <= 0) return spacing;
+  const double size = font().pixelSize() > 0 ? font().pixelSize() : QFontInfo(font()).pixelSize();
+  return std::max(fontMetrics().height(), static_cast<int>(std::ceil(size * _lineHeight)));
 }
 
 bool KelvoClampedText::isCut() const {
@@ -76,7 +101,7 @@ QStringList KelvoClampedText::layOut(int width, bool* cut) const {
 
 int KelvoClampedText::heightForWidth(int width) const {
   const int count = std::max<qsizetype>(1, linesAt(width).size());
-  return count * fontMetrics().lineSpacing();
+  return count * lineAdvance();
 }
 
 QSize KelvoClampedText::sizeHint() const {
@@ -84,7 +109,7 @@ QSize KelvoClampedText::sizeHint() const {
   return {width, heightForWidth(width)};
 }
 
-QSize KelvoClampedText::minimumSizeHint() const { return {0, fontMetrics().lineSpacing()}; }
+QSize KelvoClampedText::minimumSizeHint() const { return {0, lineAdvance()}; }
 
 void KelvoClampedText::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
@@ -97,10 +122,10 @@ void KelvoClampedText::changeEvent(QEvent* event) {
 void KelvoClampedText::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setPen(palette().color(QPalette::WindowText));
-  const int spacing = fontMetrics().lineSpacing();
+  const int spacing = lineAdvance();
   int top = 0;
   for (const QString& line : linesAt(width())) {
-    painter.drawText(QRect(0, top, width(), spacing), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, line);
+    painter.drawText(QRect(0, top, width(), spacing), _alignment | Qt::AlignVCenter | Qt::TextSingleLine, line);
     top += spacing;
   }
 }

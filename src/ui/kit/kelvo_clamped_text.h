@@ -16,6 +16,10 @@ public:
   void setMaxLines(int maxLines);
   // Whether the text at the current width needs more lines than it is allowed.
   bool isCut() const;
+  // Each line's height as a multiple of the font size; 0 keeps the font's own line spacing.
+  void setLineHeight(double factor);
+  // Left (the default), centred or right, for every line.
+  void setAlignment(Qt::Alignment horizontal);
 
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override;
@@ -33,9 +37,12 @@ private:
   const QStringList& linesAt(int width, bool* cut = nullptr) const;
   QStringList layOut(int width, bool* cut) const;
   void forgetLines();
+  int lineAdvance() const;
 
   QString _text;
   int _maxLines;
+  double _lineHeight = 0;
+  Qt::Alignment _alignment = Qt::AlignLeft;
   mutable int _laidOutWidth = -1;
   mutable QStringList _lines;
   mutable bool _cut = false;

@@ -56,7 +56,12 @@ public:
   }
 
 protected:
-  void resizeEvent(QResizeEvent*) override { placePad(); }
+  void resizeEvent(QResizeEvent*) override {
+    placePad();
+    // A new width wraps the body's text anew: the height we were given may be one measured
+    // at another width, which would cut off the body's last lines.
+    if (height() != heightForWidth(width())) updateGeometry();
+  }
 
   bool event(QEvent* event) override {
     // The body's layout changed (text size, new content): our height follows it.

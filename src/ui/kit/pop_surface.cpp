@@ -2,9 +2,9 @@
 
 #include "ui/theme/app_theme.h"
 #include "ui/theme/kelvo_tint.h"
+#include "ui/theme/style/kelvo_shadow_caster.h"
 #include "ui/theme/themed.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -21,15 +21,12 @@ PopSurface::PopSurface(QWidget* child, std::function<void()> action, QWidget* pa
   applyAction(std::move(action));
 }
 
-PopSurface::PopSurface(QWidget* parent) : KelvoTapTarget(parent), _shadow(new QGraphicsDropShadowEffect(this)) {
+PopSurface::PopSurface(QWidget* parent) : KelvoTapTarget(parent), _shadow(new KelvoShadowCaster(this, -1)) {
   setInkRadius(-1);
   setInkRole(&ColorScheme::onPrimary);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  _shadow->setOffset(0, kShadowOffset);
-  _shadow->setBlurRadius(kShadowBlur);
-  setGraphicsEffect(_shadow);
   connect(this, &KelvoTapTarget::tapped, this, [this] {
     // The action may replace itself (or the surface's owner); run a copy.
     if (auto action = _action) action();
@@ -60,8 +57,11 @@ void PopSurface::applyAction(std::function<void()> action) {
 
 void PopSurface::updateShadow() {
   const QColor shadow = AppTheme::instance().scheme().shadow;
-  _shadow->setColor(withOpacity(shadow.isValid() ? shadow : QColor(Qt::black), kShadowOpacity));
-  _shadow->setEnabled(hasAction());
+  const QColor colour = withOpacity(shadow.isValid() ? shadow : QColor(Qt::black), kShadowOpacity);
+  // A surface without an action lies flat.
+  if (_shadow)
+    _shadow->setShadows(hasAction() ? QList<ShadowSpec>{{colour, kShadowBlur, {0, kShadowOffset}, 0}}
+                                    : QList<ShadowSpec>{});
 }
 
 void PopSurface::paintEvent(QPaintEvent*) {

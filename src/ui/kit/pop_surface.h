@@ -2,9 +2,11 @@
 
 #include "ui/kit/tap_target.h"
 
+#include <QPointer>
+
 #include <functional>
 
-class QGraphicsDropShadowEffect;
+class KelvoShadowCaster;
 
 // A pill-shaped surface: a raised primary-to-tertiary gradient while it has a tap action, a
 // flat faint on-surface fill (and disabled) while it has none.
@@ -32,5 +34,5 @@ private:
 
   QWidget* _child = nullptr;
   std::function<void()> _action;
-  QGraphicsDropShadowEffect* _shadow;
+  QPointer<KelvoShadowCaster> _shadow;  // lives beside the surface, in its parent
 };

@@ -32,6 +32,18 @@ Navigator* Navigator::of(const QWidget* widget) {
   return nullptr;
 }
 
+Navigator* Navigator::rootOf(const QWidget* widget) {
+  Navigator* root = nullptr;
+  for (Navigator* navigator = of(widget); navigator; navigator = of(navigator)) root = navigator;
+  return root;
+}
+
+void Navigator::setSafeArea(const QMargins& safeArea) {
+  if (safeArea == _safeArea) return;
+  _safeArea = safeArea;
+  _overlay->relayout();
+}
+
 Route* Navigator::below(Route* route) const {
   const qsizetype at = _routes.indexOf(route);
   return at > 0 ? _routes.at(at - 1) : nullptr;
@@ -54,6 +66,11 @@ void Navigator::unmount(Route* route) {
 
 QFuture<QVariant> Navigator::push(Route* route) {
   Route* previous = currentRoute();
+  // The route below gets its keyboard place back when it is on top again.
+  if (previous && previous->_entry && previous->_entry->widget()) {
+    QWidget* focus = QApplication::focusWidget();
+    if (previous->_entry->widget()->isAncestorOf(focus)) previous->_lastFocus = focus;
+  }
   const QFuture<QVariant> result = route->result();
   _routes.append(route);
   mount(route);
@@ -129,10 +146,17 @@ void Navigator::showTopmost() {
     Route* route = _routes.at(i);
     if (route->_entry && route->_entry->widget()) route->_entry->widget()->setVisible(i >= topPage);
   }
-  // The top route takes the keyboard, so shortcuts of the screens below stay quiet.
+  // The top route takes the keyboard, so shortcuts of the screens below stay quiet; a route
+  // that is on top again gives it back to the widget that had it.
   if (Route* top = currentRoute(); top && top->_entry && top->_entry->widget()) {
     QWidget* host = top->_entry->widget();
-    if (!host->isAncestorOf(QApplication::focusWidget())) host->setFocus(Qt::OtherFocusReason);
+    QWidget* last = top->_lastFocus;
+    top->_lastFocus.clear();
+    if (last && host->isAncestorOf(last) && last->isVisibleTo(host) && last->isEnabled()) {
+      last->setFocus(Qt::OtherFocusReason);
+    } else if (!host->isAncestorOf(QApplication::focusWidget())) {
+      host->setFocus(Qt::OtherFocusReason);
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 #include "ui/navigator/route.h"
 
 #include <QList>
+#include <QMargins>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -39,6 +40,13 @@ public:
 
   // The navigator that shows the widget, or none.
   static Navigator* of(const QWidget* widget);
+  // The outermost navigator that holds the widget: where dialogs and sheets go.
+  static Navigator* rootOf(const QWidget* widget);
+
+  // The parts of the area that system bars or cut-outs cover. Desktop windows have none; a
+  // host that draws over its window sets them.
+  QMargins safeArea() const { return _safeArea; }
+  void setSafeArea(const QMargins& safeArea);
 
 protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -53,4 +61,5 @@ private:
   Overlay* _overlay;
   QList<Route*> _routes;
   QList<NavigatorObserver*> _observers;
+  QMargins _safeArea;
 };

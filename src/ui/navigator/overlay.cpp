@@ -1,5 +1,7 @@
 #include "ui/navigator/overlay.h"
 
+#include "ui/theme/style/kelvo_shadow_caster.h"
+
 #include <QEvent>
 
 OverlayEntry::OverlayEntry(QWidget* widget, Placement placement)
@@ -32,7 +34,10 @@ bool OverlayEntry::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
-Overlay::Overlay(QWidget* parent) : QWidget(parent) {}
+Overlay::Overlay(QWidget* parent) : QWidget(parent) {
+  // Banners and popups cast their shadows here, above the screens.
+  setProperty(KelvoShadowCaster::kBoundaryProperty, true);
+}
 
 Overlay::~Overlay() {
   const QList<OverlayEntry*> entries = _entries;

@@ -2,6 +2,9 @@
 
 #include "ui/navigator/navigator.h"
 #include "ui/navigator/overlay.h"
+#include "ui/theme/kelvo_tokens.h"
+
+#include <QApplication>
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -26,7 +29,9 @@ protected:
   void paintEvent(QPaintEvent*) override {
     if (_route->options().barrier != PopupRoute::Barrier::dimmed) return;
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, 138));
+    QColor barrier(Qt::black);
+    barrier.setAlphaF(kelvo_tokens::kBarrierOpacity);
+    painter.fillRect(rect(), barrier);
   }
 
   void resizeEvent(QResizeEvent*) override { placeContent(); }
@@ -46,6 +51,24 @@ protected:
       return;
     }
     QWidget::keyPressEvent(event);
+  }
+
+  // Tab and Shift+Tab go round the popup's own controls: the screen behind it is out of reach
+  // while it is open.
+  bool focusNextPrevChild(bool next) override {
+    QList<QWidget*> chain;
+    for (QWidget* w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
+      if (isAncestorOf(w) && w->isVisibleTo(this) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+        chain.append(w);
+      }
+    }
+    if (chain.isEmpty()) return true;
+    const qsizetype at = chain.indexOf(QApplication::focusWidget());
+    qsizetype to = next ? at + 1 : at - 1;
+    if (at < 0) to = next ? 0 : chain.size() - 1;
+    to = (to + chain.size()) % chain.size();
+    chain.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
   }
 
 private:

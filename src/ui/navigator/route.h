@@ -67,6 +67,7 @@ private:
   QPointer<QWidget> _navigator;  // a Navigator
   bool _active = false;
   QPointer<OverlayEntry> _entry;
+  QPointer<QWidget> _lastFocus;  // held while a route above it is open
 };
 
 // A full screen made by a builder. Only the topmost page of a navigator is shown.

@@ -1,13 +1,14 @@
 #include "ui/notification/notification_banner.h"
 
+#include "ui/kit/kelvo_clamped_text.h"
 #include "ui/notification/notification_bar.h"
 #include "ui/notification/notification_countdown.h"
+#include "ui/theme/style/kelvo_shadow_caster.h"
+#include "ui/theme/style/kelvo_style.h"
 #include "ui/theme/themed.h"
 
 #include <QAccessible>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 
@@ -16,21 +17,24 @@ NotificationBanner::NotificationBanner(const QString& text, QColor background, Q
     : QWidget(parent),
       _background(std::move(background)),
       _foreground(std::move(foreground)),
-      _message(new QLabel(text, this)),
+      // Wraps anywhere when it must, so a long file name is never cut off.
+      _message(new KelvoClampedText(0, this)),
       _countdown(new NotificationCountdown(NotificationBar::timeFor(text), _foreground, dismiss, this)),
       _dismiss(new QPushButton(QStringLiteral("Dismiss"), this)) {
   setAccessibleName(text);
-  _message->setWordWrap(true);
-  _message->setTextFormat(Qt::PlainText);
-  _message->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  _message->setText(text);
+  QSizePolicy wide(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  wide.setHeightForWidth(true);
+  _message->setSizePolicy(wide);
   _dismiss->setFlat(true);
+  KelvoStyle::setButtonTone(_dismiss, ButtonTone::inverse);
   _dismiss->setCursor(Qt::PointingHandCursor);
   connect(_dismiss, &QPushButton::clicked, this, [dismiss] { dismiss(); });
 
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(12, 4, 4, 4);
   row->setSpacing(8);
-  row->addWidget(_message, 1);
+  row->addWidget(_message, 1, Qt::AlignVCenter);
   row->addWidget(_countdown);
   row->addWidget(_dismiss);
 
@@ -45,11 +49,9 @@ NotificationBanner::NotificationBanner(const QString& text, QColor background, Q
     }
   });
 
-  auto* shadow = new QGraphicsDropShadowEffect(this);
-  shadow->setBlurRadius(16);
-  shadow->setOffset(0, 4);
-  shadow->setColor(QColor(0, 0, 0, 90));
-  setGraphicsEffect(shadow);
+  // Cast from a sibling, so the countdown's ticks repaint only the figures.
+  auto* shadow = new KelvoShadowCaster(this, 0);
+  shadow->setShadows({{QColor(0, 0, 0, 90), 16, {0, 4}, 0}});
 }
 
 QString NotificationBanner::text() const { return _message->text(); }

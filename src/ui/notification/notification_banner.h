@@ -5,7 +5,7 @@
 
 #include <functional>
 
-class QLabel;
+class KelvoClampedText;
 class QPushButton;
 class NotificationCountdown;
 
@@ -13,10 +13,11 @@ class NotificationCountdown;
 class NotificationBanner : public QWidget {
   Q_OBJECT
 public:
-  NotificationBanner(const QString& text, QColor background, QColor foreground,
-                     std::function<void()> dismiss, QWidget* parent = nullptr);
+  NotificationBanner(const QString& text, QColor background, QColor foreground, std::function<void()> dismiss,
+                     QWidget* parent = nullptr);
 
   QString text() const;
+  KelvoClampedText* message() const { return _message; }
   NotificationCountdown* countdown() const { return _countdown; }
   QPushButton* dismissButton() const { return _dismiss; }
 
@@ -30,7 +31,7 @@ protected:
 private:
   QColor _background;
   QColor _foreground;
-  QLabel* _message;
+  KelvoClampedText* _message;
   NotificationCountdown* _countdown;
   QPushButton* _dismiss;
 };

@@ -1,5 +1,6 @@
 #include "ui/notification/notification_bar.h"
 
+#include "ui/navigator/navigator.h"
 #include "ui/navigator/overlay.h"
 #include "ui/notification/notification_banner.h"
 #include "ui/theme/app_theme.h"
@@ -20,9 +21,11 @@ Current& current() {
 
 bool mounted(const QPointer<OverlayEntry>& entry) { return entry && entry->isMounted(); }
 
-// Full width along the top; as tall as the message needs at that width.
+// Full width along the top, under the safe area's top inset; as tall as the message needs.
 QRect alongTheTop(const QRect& area, QWidget* banner) {
-  return QRect(area.left(), area.top(), area.width(), banner->heightForWidth(area.width()));
+  const Navigator* navigator = Navigator::of(banner);
+  const int top = area.top() + (navigator ? navigator->safeArea().top() : 0);
+  return QRect(area.left(), top, area.width(), banner->heightForWidth(area.width()));
 }
 }  // namespace
 

@@ -1,11 +1,10 @@
 #include "ui/notification/notification_countdown.h"
 
+#include "ui/notification/tabular_figures.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/themed.h"
 
-#include <QFontMetrics>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QToolButton>
 
 NotificationCountdown::NotificationCountdown(int totalMs, QColor foreground, std::function<void()> onTimeout,
@@ -15,13 +14,13 @@ NotificationCountdown::NotificationCountdown(int totalMs, QColor foreground, std
       _foreground(std::move(foreground)),
       _onTimeout(std::move(onTimeout)),
       _pause(new QToolButton(this)),
-      _seconds(new QLabel(this)) {
+      // Room for two digits, so the banner's text never moves as the figure counts.
+      _seconds(new TabularFigures(QStringLiteral("00s"), this)) {
   _timer.setInterval(kTickMs);
   connect(&_timer, &QTimer::timeout, this, &NotificationCountdown::tick);
   connect(_pause, &QToolButton::clicked, this, &NotificationCountdown::togglePause);
   _pause->setAutoRaise(true);
   _pause->setIconSize(QSize(18, 18));
-  _seconds->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -35,8 +34,6 @@ NotificationCountdown::NotificationCountdown(int totalMs, QColor foreground, std
     QPalette palette = _seconds->palette();
     palette.setColor(QPalette::WindowText, _foreground);
     _seconds->setPalette(palette);
-    // Every digit gets the widest digit's room, so the figure does not jitter.
-    _seconds->setMinimumWidth(QFontMetrics(font).horizontalAdvance(QStringLiteral("00s")));
   });
   redraw();
 }

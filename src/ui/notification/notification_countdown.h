@@ -6,8 +6,8 @@
 
 #include <functional>
 
-class QLabel;
 class QToolButton;
+class TabularFigures;
 
 // How long a banner has left, counted down in steps of 250 ms, with a button that pauses
 // and resumes it. Runs out by calling its time-out action once.
@@ -26,6 +26,7 @@ public:
   int secondsShown() const;
   QString shownText() const;
   QString accessibleLabel() const;
+  TabularFigures* figures() const { return _seconds; }
 
   // One step of the countdown; the timer calls it every 250 ms.
   void tick();
@@ -45,5 +46,5 @@ private:
   bool _paused = false;
   bool _started = false;
   QToolButton* _pause;
-  QLabel* _seconds;
+  TabularFigures* _seconds;
 };

@@ -16,6 +16,7 @@ ColorScheme AppTheme::dark() { return ColorScheme::fromSeed(kSeed, Brightness::d
 
 void AppTheme::setBrightness(Brightness brightness) {
   if (brightness == _scheme.brightness) return;
+  emit aboutToChange();
   _scheme = brightness == Brightness::dark ? dark() : light();
   notifyListeners();
 }

@@ -24,6 +24,10 @@ public:
   void followSystem();
   static Brightness systemBrightness();
 
+signals:
+  // The scheme is about to switch: the last moment to take a picture of the old look.
+  void aboutToChange();
+
 private:
   AppTheme();
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -3,6 +3,12 @@
 #include "base/debug_log.h"
 #include "platform/preferences.h"
 
+#include <QEvent>
+#include <QFontDatabase>
+#include <QGuiApplication>
+
+#include <algorithm>
+
 namespace {
 struct Row {
   const char* name;
@@ -35,6 +41,43 @@ ValueHolder<double>& TextSize::systemScale() {
 }
 
 double TextSize::scale() { return systemScale().value() * factor(current().value()); }
+
+double TextSize::systemScaleOf(const QFont& platformFont) {
+#ifdef Q_OS_MACOS
+  constexpr double kStandardPoints = 13;
+#else
+  constexpr double kStandardPoints = 9;
+#endif
+  // A font given in pixels counts at the 96 dots per inch that logical pixels stand for.
+  const double points = platformFont.pointSizeF() > 0 ? platformFont.pointSizeF() : platformFont.pixelSize() * 0.75;
+  if (points <= 0) return 1.0;
+  return std::clamp(points / kStandardPoints, 0.5, 4.0);
+}
+
+void TextSize::readSystemScale(const QFont& platformFont) { systemScale().set(systemScaleOf(platformFont)); }
+
+void TextSize::readSystemScale() { readSystemScale(QFontDatabase::systemFont(QFontDatabase::GeneralFont)); }
+
+namespace {
+// The desktop tells every window of a change of its settings (its text size among them).
+class SystemFontWatch : public QObject {
+public:
+  using QObject::QObject;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::ThemeChange) TextSize::readSystemScale();
+    return false;
+  }
+};
+}  // namespace
+
+void TextSize::followSystem() {
+  static SystemFontWatch* watch = nullptr;
+  if (!watch && qApp) {
+    watch = new SystemFontWatch(qApp);
+    qApp->installEventFilter(watch);
+  }
+  readSystemScale();
+}
 
 QCoro::Task<> TextSize::load(Preferences& preferences) {
   try {

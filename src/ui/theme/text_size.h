@@ -2,6 +2,7 @@
 
 #include "base/value_holder.h"
 
+#include <QFont>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -25,8 +26,18 @@ public:
 
   // The chosen size; standard until load() has read the stored one.
   static ValueHolder<Value>& current();
-  // The system's text scale (1.0 unless the platform reports another); notifies on change.
+  // The system's text scale (1.0 until read from the desktop); notifies on change.
   static ValueHolder<double>& systemScale();
+  // The desktop's text scale that its default font tells: the font's size against the size
+  // it has at the desktop's standard text size (9 pt, as Windows and Qt's own default have it;
+  // 13 pt on macOS). Kept between 0.5 and 4.
+  static double systemScaleOf(const QFont& platformFont);
+  // Sets the system's text scale from the desktop's default font (by default the platform's
+  // own, which the program's fonts never change).
+  static void readSystemScale(const QFont& platformFont);
+  static void readSystemScale();
+  // Reads it now and again whenever the desktop's settings change.
+  static void followSystem();
   // The scale every text is drawn at: system scale times the chosen factor.
   static double scale();
 

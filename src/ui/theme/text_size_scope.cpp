@@ -1,5 +1,6 @@
 #include "ui/theme/text_size_scope.h"
 
+#include "ui/theme/text_size.h"
 #include "ui/theme/themed.h"
 #include "ui/theme/typography.h"
 
@@ -9,6 +10,8 @@ TextSizeScope::TextSizeScope(QWidget* child, QWidget* parent) : QWidget(parent) 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(child);
+  // "The size your device sets" is the desktop's own text size.
+  TextSize::followSystem();
   Themed::follow(this, [this] { apply(); });
 }
 

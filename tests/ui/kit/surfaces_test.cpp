@@ -10,11 +10,13 @@
 #include "ui/kit/tap_target.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/kelvo_tint.h"
+#include "ui/theme/style/kelvo_shadow_caster.h"
 
 #include <QAccessible>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -34,6 +36,16 @@ bool near(QColor actual, QColor expected, int tolerance = 6) {
 QColor mix(QColor from, QColor to, double t) { return blendOver(to, t, from); }
 
 QString describe(QColor colour) { return colour.name(QColor::HexArgb); }
+
+// Counts the paints of one widget.
+class PaintCounter : public QObject {
+public:
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
 
 // The widget's own painting on a transparent image, without a window background.
 QImage paintAlone(QWidget& widget) {
@@ -188,6 +200,98 @@ private slots:
     QVERIFY(image.pixelColor(150, 2).rgb() != primary.rgb());
   }
 
+  void aChangeInsideACardRepaintsOnlyItself() {
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* body = new QWidget();
+    auto* lines = new QVBoxLayout(body);
+    auto* title = new QLabel("Recording 1");
+    auto* progress = new KelvoProgressBar();
+    lines->addWidget(title);
+    lines->addWidget(progress);
+    column->addWidget(new KelvoCard(body));
+    window.resize(300, 150);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    PaintCounter titlePaints;
+    PaintCounter progressPaints;
+    title->installEventFilter(&titlePaints);
+    progress->installEventFilter(&progressPaints);
+    for (int step = 1; step <= 5; ++step) {
+      progress->setValue(step / 10.0);
+      QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+    }
+    QCOMPARE(progressPaints.paints, 5);
+    QCOMPARE(titlePaints.paints, 0);
+  }
+
+  void aShadowLiesUnderItsSurfaceAndFollowsIt() {
+    QWidget parent;
+    parent.resize(200, 200);
+    auto* bevel = new KelvoBevel(nullptr, 16, &parent);
+    bevel->setGeometry(40, 40, 100, 60);
+    parent.show();
+    KelvoShadowCaster* shadow = KelvoShadowCaster::of(bevel);
+    QVERIFY(shadow);
+    QCOMPARE(shadow->parentWidget(), &parent);
+    QVERIFY(shadow->isVisible());
+    QVERIFY(shadow->geometry().contains(bevel->geometry()));
+    QVERIFY(parent.children().indexOf(shadow) < parent.children().indexOf(bevel));
+    // 4 down: it reaches further below the surface than above it.
+    QVERIFY(shadow->geometry().bottom() - bevel->geometry().bottom() >
+            bevel->geometry().top() - shadow->geometry().top());
+    const QImage picture = paintAlone(parent);
+    QVERIFY(picture.pixelColor(90, 103).alpha() > 0);  // just under the surface
+    QCOMPARE(picture.pixelColor(2, 2).alpha(), 0);      // far from it
+
+    const QPoint offset = shadow->pos() - bevel->pos();
+    bevel->move(10, 90);
+    QCOMPARE(shadow->pos() - bevel->pos(), offset);
+    bevel->hide();
+    QVERIFY(!shadow->isVisible());
+    delete bevel;
+    QTRY_COMPARE(parent.findChildren<KelvoShadowCaster*>().size(), 0);
+  }
+
+  void aCardsShadowFallsPastItsOwnMargins_data() {
+    QTest::addColumn<bool>("scrolling");
+    QTest::addRow("in a list") << false;
+    QTest::addRow("in a scrolling list") << true;
+  }
+  void aCardsShadowFallsPastItsOwnMargins() {
+    QFETCH(bool, scrolling);
+    QWidget window;
+    auto* list = new QWidget();
+    auto* column = new QVBoxLayout(list);
+    column->setContentsMargins(12, 12, 12, 40);
+    auto* card = new KelvoCard(new QLabel("Recording 1"));
+    column->addWidget(card);
+    auto* outer = new QVBoxLayout(&window);
+    outer->setContentsMargins(0, 0, 0, 0);
+    QScrollArea* scroll = nullptr;
+    if (scrolling) {
+      scroll = new QScrollArea();
+      scroll->setWidget(list);
+      scroll->setWidgetResizable(true);
+      outer->addWidget(scroll);
+    } else {
+      outer->addWidget(list);
+    }
+    window.resize(300, 200);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    KelvoShadowCaster* shadow = KelvoShadowCaster::of(card->bevel());
+    // Not in the card, whose 4 of margin would cut it off; in the list, never its viewport.
+    QTRY_COMPARE(shadow->parentWidget(), list);
+    QVERIFY(shadow->geometry().bottom() > card->geometry().bottom() + 4);
+    const QImage picture = paintAlone(*list);
+    const int x = card->geometry().center().x();
+    const int below = card->geometry().bottom() + 3;  // past the card's own margin
+    const QColor under = picture.pixelColor(x, below);
+    const QColor far = picture.pixelColor(x, card->geometry().bottom() + 36);
+    QVERIFY2(under.alpha() > far.alpha() || under.lightness() < far.lightness(), qPrintable(describe(under)));
+  }
+
   void theBevelIsLitFromTheTop_data() {
     QTest::addColumn<Brightness>("brightness");
     QTest::addColumn<double>("topWhite");
@@ -200,8 +304,7 @@ private slots:
     QFETCH(double, topWhite);
     QFETCH(double, bottomBlack);
     AppTheme::instance().setBrightness(brightness);
-    KelvoBevel bevel(nullptr, 16);
-    bevel.setGraphicsEffect(nullptr);  // the face alone, without the shadow
+    KelvoBevel bevel(nullptr, 16);  // alone, so its shadow has nowhere to fall
     bevel.resize(200, 201);
     const QImage image = paintAlone(bevel);
     const QColor base = AppTheme::instance().scheme().surfaceContainerLow;

@@ -9,6 +9,8 @@
 
 #include <QLabel>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -137,6 +139,38 @@ private slots:
     QVERIFY(card.choice(choice)->isChecked());
     // Stored, through the program's own preferences.
     QCOMPARE(Preferences::instance().stringValue(TextSize::kPreferenceKey), std::optional(TextSize::name(choice)));
+  }
+
+  void theOpenBodyStaysWholeWhenTheWidthChanges_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<TextSize::Value>("size");
+    QTest::addRow("300 wide") << 300 << TextSize::standard;
+    QTest::addRow("360 wide, Largest") << 360 << TextSize::largest;
+  }
+  void theOpenBodyStaysWholeWhenTheWidthChanges() {
+    QFETCH(int, width);
+    QFETCH(TextSize::Value, size);
+    TextSize::current().set(size);
+    // As the settings screen holds its cards.
+    QScrollArea screen;
+    auto* content = new QWidget();
+    auto* column = new QVBoxLayout(content);
+    auto* card = new TextSizeCard(*_folds, "soundrecorder.settings.text_size");
+    column->addWidget(card);
+    column->addStretch(1);
+    screen.setWidget(content);
+    screen.setWidgetResizable(true);
+    screen.resize(800, 600);
+    screen.show();
+    QTest::mouseClick(card->panel()->header(), Qt::LeftButton);
+    QVERIFY(card->isOpen());
+    QCoreApplication::processEvents();
+
+    screen.resize(width, 600);
+    QLabel* note = labelWithText(card, TextSizeCard::kNote);
+    // The note is laid out whole at the new width, and the card is tall enough to show it.
+    QTRY_COMPARE_WITH_TIMEOUT(note->height(), note->heightForWidth(note->width()), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(note->mapTo(card, QPoint(0, note->height())).y() <= card->height() - 16, 10000);
   }
 
   void aSizeSetElsewhereIsShown() {

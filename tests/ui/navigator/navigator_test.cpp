@@ -2,7 +2,9 @@
 #include "ui/navigator/overlay.h"
 #include "support/await_task.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QtTest>
 
 namespace {
@@ -161,6 +163,42 @@ private slots:
     QVERIFY(awaitTask(navigator.maybePop()));
     QCOMPARE(navigator.routes().size(), 1);
     QVERIFY(!awaitTask(navigator.maybePop()));  // the home screen stays
+  }
+
+  void dialogsGoToTheOutermostNavigator() {
+    Navigator root;
+    auto* inner = new Navigator();
+    root.push(new PageRoute([inner] { return inner; }));
+    auto* label = new QLabel("deep inside");
+    inner->push(new PageRoute([label] { return label; }));
+    QCOMPARE(Navigator::of(label), inner);
+    QCOMPARE(Navigator::rootOf(label), &root);
+    QCOMPARE(Navigator::rootOf(inner), &root);
+    QLabel outside;
+    QCOMPARE(Navigator::rootOf(&outside), nullptr);
+  }
+
+  void theKeyboardGoesBackWhereItWasWhenThePopupAboveCloses() {
+    QWidget window;
+    auto* navigator = new Navigator(&window);
+    navigator->resize(400, 300);
+    QLineEdit* second = nullptr;
+    navigator->push(new PageRoute([&second] {
+      auto* page = new QWidget();
+      new QLineEdit(page);
+      second = new QLineEdit(page);
+      second->move(0, 40);
+      return page;
+    }));
+    window.resize(400, 300);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    second->setFocus();
+    navigator->push(dialog("question"));
+    QVERIFY(!second->hasFocus());
+    navigator->pop();
+    QVERIFY(second->hasFocus());
   }
 
   void aWidgetFindsItsRouteAndNavigator() {

@@ -3,6 +3,9 @@
 #include "ui/notification/notification_banner.h"
 #include "ui/notification/notification_bar.h"
 #include "ui/notification/notification_countdown.h"
+#include "ui/notification/tabular_figures.h"
+#include "ui/kit/kelvo_clamped_text.h"
+#include "ui/theme/style/kelvo_style.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -54,6 +57,36 @@ private slots:
     QFETCH(int, length);
     QFETCH(int, ms);
     QCOMPARE(NotificationBar::timeFor(QString(length, QLatin1Char('x'))), ms);
+  }
+
+  void digitsTakeTheWidestDigitsRoom_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<QRectF>>("boxes");
+    // A font whose "1" is narrow: every digit still takes the 8 of the widest.
+    QTest::addRow("4s") << "4s" << QList<QRectF>{{7, 0, 8, 10}, {15, 0, 5, 10}};
+    QTest::addRow("1s") << "1s" << QList<QRectF>{{7, 0, 8, 10}, {15, 0, 5, 10}};
+    QTest::addRow("10s") << "10s" << QList<QRectF>{{-1, 0, 8, 10}, {7, 0, 8, 10}, {15, 0, 5, 10}};
+  }
+  void digitsTakeTheWidestDigitsRoom() {
+    QFETCH(QString, text);
+    QFETCH(QList<QRectF>, boxes);
+    auto advance = [](QChar c) { return c == QLatin1Char('1') ? 4.0 : c == QLatin1Char('s') ? 5.0 : 8.0; };
+    QCOMPARE(tabularBoxes(text, advance, 20, 10), boxes);
+  }
+
+  void theCountdownsFiguresKeepTheirPlace() {
+    NotificationBar::show(_screen, QString(40, QLatin1Char('a')));
+    NotificationCountdown* countdown = banner()->countdown();
+    const QRect message = banner()->message()->geometry();
+    const QList<QRectF> first = countdown->figures()->characterBoxes();
+    QCOMPARE(countdown->shownText(), QStringLiteral("4s"));
+    for (int tick = 0; tick < 12; ++tick) {
+      countdown->tick();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+      QCOMPARE(countdown->figures()->characterBoxes(), first);
+      QCOMPARE(banner()->message()->geometry(), message);
+    }
+    QCOMPARE(countdown->shownText(), QStringLiteral("1s"));
   }
 
   void aBannerCountsDownInQuarterSecondsAndLeaves() {
@@ -138,6 +171,28 @@ private slots:
     QVERIFY(_navigator->overlay()->entries().indexOf(entry) < _navigator->overlay()->entries().size() - 1);
     QCOMPARE(entry->widget()->geometry().top(), 0);
     QCOMPARE(entry->widget()->width(), 800);
+  }
+
+  void aLongMessageWrapsBesideTheCountdownInANarrowWindow() {
+    _navigator->resize(360, 600);
+    NotificationBar::show(_screen, "Saved as Recording_2024-05-01_10.15.00_edited_with_a_long_name.m4a");
+    NotificationBanner* shown = banner();
+    QTRY_COMPARE(shown->width(), 360);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    // The whole message is laid out in its own room, left of the countdown.
+    QVERIFY(shown->message()->geometry().right() < shown->countdown()->geometry().left());
+    QCOMPARE(shown->message()->height(), shown->message()->heightForWidth(shown->message()->width()));
+    QVERIFY(shown->height() >= shown->message()->height());
+    // "Dismiss" in the banner's own foreground colour.
+    QCOMPARE(KelvoStyle::buttonTone(shown->dismissButton()), ButtonTone::inverse);
+  }
+
+  void theBannerLiesUnderTheSafeAreasTopInset() {
+    _navigator->setSafeArea(QMargins(0, 24, 0, 0));
+    NotificationBar::show(_screen, "Saved");
+    QCOMPARE(NotificationBar::currentEntry()->widget()->geometry().top(), 24);
+    _navigator->setSafeArea(QMargins());
+    QCOMPARE(NotificationBar::currentEntry()->widget()->geometry().top(), 0);
   }
 
   void withoutAnOverlayNothingHappens() {

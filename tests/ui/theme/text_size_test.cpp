@@ -6,6 +6,7 @@
 #include "ui/theme/themed.h"
 
 #include <QFile>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -66,6 +67,43 @@ private slots:
     TextSize::current().set(TextSize::larger);
     QCOMPARE(TextSize::scale(), 1.8125);
     QCOMPARE(Typography::font(TextRole::bodyLarge).pixelSize(), qRound(16 * 1.8125));
+  }
+
+  void theDesktopsTextScaleComesFromItsDefaultFont_data() {
+    QTest::addColumn<double>("points");  // negative: the font is given in pixels
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<double>("scale");
+    QTest::addRow("9 pt, the standard size") << 9.0 << 0 << 1.0;
+    QTest::addRow("11.25 pt") << 11.25 << 0 << 1.25;
+    QTest::addRow("18 pt") << 18.0 << 0 << 2.0;
+    QTest::addRow("15 px") << -1.0 << 15 << 1.25;
+    QTest::addRow("an absurdly small font") << 1.0 << 0 << 0.5;
+  }
+  void theDesktopsTextScaleComesFromItsDefaultFont() {
+    QFETCH(double, points);
+    QFETCH(int, pixels);
+    QFETCH(double, scale);
+    QFont font(QStringLiteral("Sans Serif"));
+    if (points > 0) {
+      font.setPointSizeF(points);
+    } else {
+      font.setPixelSize(pixels);
+    }
+    TextSize::readSystemScale(font);
+    QCOMPARE(TextSize::systemScale().value(), scale);
+  }
+
+  void theProgramsContentFollowsTheDesktopsTextScale() {
+    const double desktop = TextSize::systemScaleOf(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+    TextSize::systemScale().set(desktop + 1);
+    TextSizeScope scope(new QLabel("content"));
+    QCOMPARE(TextSize::systemScale().value(), desktop);
+    // A change of the desktop's settings reaches every window; the scale is read again.
+    TextSize::systemScale().set(desktop + 1);
+    scope.show();
+    QEvent change(QEvent::ThemeChange);
+    QCoreApplication::sendEvent(scope.windowHandle(), &change);
+    QCOMPARE(TextSize::systemScale().value(), desktop);
   }
 
   void everyOpenScreenAndDialogRedrawsAtTheNewSize() {

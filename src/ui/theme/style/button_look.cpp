@@ -11,7 +11,8 @@ QColor layerFor(const QColor& colour, const ButtonState& state) {
 }
 }  // namespace
 
-ButtonLook ButtonLook::of(const ColorScheme& scheme, ButtonKind kind, const ButtonState& state) {
+ButtonLook ButtonLook::of(const ColorScheme& scheme, ButtonKind kind, const ButtonState& state, ButtonTone tone,
+                          ButtonPlace place) {
   ButtonLook look;
   const QColor disabledContent = withOpacity(scheme.onSurface, kDisabledContentOpacity);
   const QColor disabledContainer = withOpacity(scheme.onSurface, kDisabledContainerOpacity);
@@ -40,6 +41,39 @@ ButtonLook ButtonLook::of(const ColorScheme& scheme, ButtonKind kind, const Butt
       look.container = state.enabled ? scheme.surfaceContainerLow : disabledContainer;
       look.content = state.enabled ? scheme.primary : disabledContent;
       break;
+  }
+  if (place == ButtonPlace::dialogActions) {
+    look.minHeight = kDialogActionHeight;
+    look.horizontalPadding = kDialogActionPadding;
+    if (kind == ButtonKind::text) {
+      // Beside a filled button a bare label would look like no button at all.
+      const QColor fill = scheme.surfaceContainerHighest.isValid() ? scheme.surfaceContainerHighest : scheme.surface;
+      look.container = state.enabled ? fill : disabledContainer;
+      look.content = state.enabled ? scheme.onSurface : disabledContent;
+      look.textWeight = 600;
+    } else if (kind == ButtonKind::filled) {
+      look.textWeight = 700;
+    }
+  } else if (place == ButtonPlace::appBar) {
+    look.minHeight = kIconButtonSize;
+    look.horizontalPadding = kDialogActionPadding;
+    look.textRole = TextRole::labelLarge;
+  }
+  if (tone == ButtonTone::danger && state.enabled) {
+    if (kind == ButtonKind::filled) {
+      look.container = scheme.error;
+      look.content = scheme.onError;
+    } else {
+      look.content = scheme.error;
+    }
+  } else if (tone == ButtonTone::inverse && state.enabled) {
+    const QColor ink = scheme.onInverseSurface.isValid() ? scheme.onInverseSurface : scheme.surface;
+    if (kind == ButtonKind::filled) {
+      look.container = ink;
+      look.content = scheme.inverseSurface.isValid() ? scheme.inverseSurface : scheme.onSurface;
+    } else {
+      look.content = ink;
+    }
   }
   look.stateLayer = layerFor(look.content, state);
   return look;

@@ -6,6 +6,18 @@
 // The four button styles of the program; every push button is one of them.
 enum class ButtonKind { filled, outlined, text, elevated };
 
+// Accent buttons use the primary colours; danger buttons the error colours (a filled one on
+// the error colour, the others with error-coloured text); inverse buttons stand on the inverse
+// surface (the notification banner) in the on-inverse-surface colour.
+enum class ButtonTone { accent, danger, inverse };
+
+// Where a button stands changes its size and, in a dialog's actions, the look of text buttons.
+enum class ButtonPlace {
+  anywhere,
+  dialogActions,  // at least 48 high, 16 of inner space; text buttons on a filled surface
+  appBar,         // compact: at least 40 high, as wide as its label
+};
+
 struct ButtonState {
   bool enabled = true;
   bool hovered = false;
@@ -32,12 +44,18 @@ struct ButtonLook {
   static constexpr double kDisabledContainerOpacity = 0.12;
   static constexpr int kIconButtonSize = 40;
   static constexpr int kIconSpacing = 8;
+  static constexpr int kDialogActionHeight = 48;
+  static constexpr int kDialogActionPadding = 16;
 
-  static ButtonLook of(const ColorScheme& scheme, ButtonKind kind, const ButtonState& state);
+  static ButtonLook of(const ColorScheme& scheme, ButtonKind kind, const ButtonState& state,
+                       ButtonTone tone = ButtonTone::accent, ButtonPlace place = ButtonPlace::anywhere);
   // The round icon button: no container, a circular state layer.
   static ButtonLook iconButton(const ColorScheme& scheme, const ButtonState& state, bool checked);
   // Fully rounded ends, whatever the height.
   static double cornerRadius(double height) { return height / 2; }
-  // Filled and outlined buttons take all the width they are offered.
-  static bool expands(ButtonKind kind) { return kind == ButtonKind::filled || kind == ButtonKind::outlined; }
+  // Filled and outlined buttons take all the width they are offered, except where their row
+  // shares out the width itself (dialog actions) or keeps them compact (app bars).
+  static bool expands(ButtonKind kind, ButtonPlace place = ButtonPlace::anywhere) {
+    return place == ButtonPlace::anywhere && (kind == ButtonKind::filled || kind == ButtonKind::outlined);
+  }
 };

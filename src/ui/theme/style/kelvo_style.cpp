@@ -21,6 +21,8 @@ using namespace style_parts;
 
 namespace {
 const char* const kButtonKindProperty = "kelvoButtonKind";
+const char* const kButtonToneProperty = "kelvoButtonTone";
+const char* const kButtonPlaceProperty = "kelvoButtonPlace";
 const char* const kFieldErrorProperty = "kelvoFieldError";
 // Windows whose palette the style set, so that it can follow theme changes and be taken back.
 const char* const kStyledPaletteProperty = "_kelvoStyledPalette";
@@ -33,7 +35,7 @@ bool hasFrame(const QStyleOption* option) {
 }
 
 void applyButtonWidth(QPushButton* button) {
-  const bool expand = ButtonLook::expands(KelvoStyle::buttonKind(button));
+  const bool expand = ButtonLook::expands(KelvoStyle::buttonKind(button), KelvoStyle::buttonPlace(button));
   const QVariant own = button->property(kOwnSizePolicyProperty);
   if (expand && !own.isValid()) {
     button->setProperty(kOwnSizePolicyProperty, QVariant::fromValue(button->sizePolicy()));
@@ -81,14 +83,38 @@ KelvoStyle* KelvoStyle::install(QApplication& app) {
   return style;
 }
 
-void KelvoStyle::setButtonKind(QAbstractButton* button, ButtonKind kind) {
+namespace {
+void setButtonProperty(QAbstractButton* button, const char* name, int value) {
   if (!button) return;
-  button->setProperty(kButtonKindProperty, int(kind));
+  button->setProperty(name, value);
   if (auto* push = qobject_cast<QPushButton*>(button)) applyButtonWidth(push);
   // A style change makes the button forget its cached size hint.
   QEvent change(QEvent::StyleChange);
   QCoreApplication::sendEvent(button, &change);
   button->update();
+}
+}  // namespace
+
+void KelvoStyle::setButtonKind(QAbstractButton* button, ButtonKind kind) {
+  setButtonProperty(button, kButtonKindProperty, int(kind));
+}
+
+void KelvoStyle::setButtonTone(QAbstractButton* button, ButtonTone tone) {
+  setButtonProperty(button, kButtonToneProperty, int(tone));
+}
+
+ButtonTone KelvoStyle::buttonTone(const QAbstractButton* button) {
+  const QVariant tone = button ? button->property(kButtonToneProperty) : QVariant();
+  return tone.isValid() ? ButtonTone(tone.toInt()) : ButtonTone::accent;
+}
+
+void KelvoStyle::setButtonPlace(QAbstractButton* button, ButtonPlace place) {
+  setButtonProperty(button, kButtonPlaceProperty, int(place));
+}
+
+ButtonPlace KelvoStyle::buttonPlace(const QAbstractButton* button) {
+  const QVariant place = button ? button->property(kButtonPlaceProperty) : QVariant();
+  return place.isValid() ? ButtonPlace(place.toInt()) : ButtonPlace::anywhere;
 }
 
 ButtonKind KelvoStyle::buttonKind(const QAbstractButton* button) {

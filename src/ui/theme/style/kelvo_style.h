@@ -26,6 +26,10 @@ public:
 
   static void setButtonKind(QAbstractButton* button, ButtonKind kind);
   static ButtonKind buttonKind(const QAbstractButton* button);
+  static void setButtonTone(QAbstractButton* button, ButtonTone tone);
+  static ButtonTone buttonTone(const QAbstractButton* button);
+  static void setButtonPlace(QAbstractButton* button, ButtonPlace place);
+  static ButtonPlace buttonPlace(const QAbstractButton* button);
 
   static void setFieldError(QWidget* field, bool error);
   static bool fieldError(const QWidget* field);

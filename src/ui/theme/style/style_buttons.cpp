@@ -14,9 +14,13 @@ namespace {
 constexpr int kMenuArrow = 24;
 constexpr int kVerticalPadding = 10;
 
-ButtonKind kindOf(const QStyleOptionButton* option, const QWidget* widget) {
-  if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) return KelvoStyle::buttonKind(button);
-  return option && (option->features & QStyleOptionButton::Flat) ? ButtonKind::text : ButtonKind::filled;
+ButtonLook lookOf(const QStyleOptionButton* option, const QWidget* widget, const ButtonState& state) {
+  if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+    return ButtonLook::of(scheme(), KelvoStyle::buttonKind(button), state, KelvoStyle::buttonTone(button),
+                          KelvoStyle::buttonPlace(button));
+  }
+  const bool flat = option && (option->features & QStyleOptionButton::Flat);
+  return ButtonLook::of(scheme(), flat ? ButtonKind::text : ButtonKind::filled, state);
 }
 
 QFont fontOf(const ButtonLook& look) { return Typography::font(look.textRole, look.textWeight); }
@@ -52,7 +56,7 @@ ButtonState buttonState(const QStyleOption* option) {
 void drawPushButton(const QStyleOption* option, QPainter* painter, const QWidget* widget) {
   const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
   if (!button) return;
-  const ButtonLook look = ButtonLook::of(scheme(), kindOf(button, widget), buttonState(option));
+  const ButtonLook look = lookOf(button, widget, buttonState(option));
   const QRectF shape = QRectF(option->rect);
   const double radius = ButtonLook::cornerRadius(shape.height());
 
@@ -109,7 +113,7 @@ void drawPushButton(const QStyleOption* option, QPainter* painter, const QWidget
 QSize pushButtonSize(const QStyleOption* option, const QWidget* widget) {
   const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
   if (!button) return {};
-  const ButtonLook look = ButtonLook::of(scheme(), kindOf(button, widget), ButtonState{});
+  const ButtonLook look = lookOf(button, widget, ButtonState{});
   const QFontMetrics metrics(fontOf(look));
   const QSize text = button->text.isEmpty() ? QSize(0, metrics.height()) : metrics.size(Qt::TextShowMnemonic, button->text);
   int width = text.width();

@@ -11,6 +11,8 @@
 #include <QtTest>
 
 Q_DECLARE_METATYPE(ButtonKind)
+Q_DECLARE_METATYPE(ButtonTone)
+Q_DECLARE_METATYPE(ButtonPlace)
 Q_DECLARE_METATYPE(Brightness)
 
 namespace {
@@ -143,6 +145,71 @@ private slots:
     QCOMPARE(filled.stateLayer.alpha(), 0);
     const ButtonLook icon = ButtonLook::iconButton(s, state, true);
     QCOMPARE(icon.content, faded(s.onSurface, 0.38));
+  }
+
+  void buttonsTakeTheLookOfTheirPlaceAndTone_data() {
+    QTest::addColumn<ButtonKind>("kind");
+    QTest::addColumn<ButtonTone>("tone");
+    QTest::addColumn<ButtonPlace>("place");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QString>("container");
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<int>("minHeight");
+    QTest::addColumn<int>("padding");
+    QTest::addColumn<int>("weight");
+    QTest::addColumn<bool>("expands");
+    QTest::addRow("a text button among a dialog's actions is filled")
+        << ButtonKind::text << ButtonTone::accent << ButtonPlace::dialogActions << true << "surfaceContainerHighest"
+        << "onSurface" << 48 << 16 << 600 << false;
+    QTest::addRow("a filled button among a dialog's actions")
+        << ButtonKind::filled << ButtonTone::accent << ButtonPlace::dialogActions << true << "primary" << "onPrimary"
+        << 48 << 16 << 700 << false;
+    QTest::addRow("a dangerous filled button among a dialog's actions")
+        << ButtonKind::filled << ButtonTone::danger << ButtonPlace::dialogActions << true << "error" << "onError" << 48
+        << 16 << 700 << false;
+    QTest::addRow("a dangerous filled button, disabled, fades like any other")
+        << ButtonKind::filled << ButtonTone::danger << ButtonPlace::dialogActions << false << "disabled"
+        << "disabledContent" << 48 << 16 << 700 << false;
+    QTest::addRow("a dangerous text button anywhere") << ButtonKind::text << ButtonTone::danger << ButtonPlace::anywhere
+                                                      << true << "transparent" << "error" << 40 << 12 << 0 << false;
+    QTest::addRow("a text button on the banner's inverse surface")
+        << ButtonKind::text << ButtonTone::inverse << ButtonPlace::anywhere << true << "transparent"
+        << "onInverseSurface" << 40 << 12 << 0 << false;
+    QTest::addRow("the confirming button of an app bar is compact")
+        << ButtonKind::filled << ButtonTone::accent << ButtonPlace::appBar << true << "primary" << "onPrimary" << 40
+        << 16 << 600 << false;
+  }
+  void buttonsTakeTheLookOfTheirPlaceAndTone() {
+    QFETCH(ButtonKind, kind);
+    QFETCH(ButtonTone, tone);
+    QFETCH(ButtonPlace, place);
+    QFETCH(bool, enabled);
+    QFETCH(QString, container);
+    QFETCH(QString, content);
+    QFETCH(int, minHeight);
+    QFETCH(int, padding);
+    QFETCH(int, weight);
+    QFETCH(bool, expands);
+    const ColorScheme& s = schemeOf(Brightness::light);
+    const QMap<QString, QColor> roles{{"surfaceContainerHighest", s.surfaceContainerHighest},
+                                      {"onSurface", s.onSurface},
+                                      {"primary", s.primary},
+                                      {"onPrimary", s.onPrimary},
+                                      {"error", s.error},
+                                      {"onError", s.onError},
+                                      {"onInverseSurface", s.onInverseSurface},
+                                      {"disabled", faded(s.onSurface, 0.12)},
+                                      {"disabledContent", faded(s.onSurface, 0.38)},
+                                      {"transparent", QColor(Qt::transparent)}};
+    ButtonState state;
+    state.enabled = enabled;
+    const ButtonLook look = ButtonLook::of(s, kind, state, tone, place);
+    QCOMPARE(look.container.alpha() == 0 ? QColor(Qt::transparent) : look.container, roles.value(container));
+    QCOMPARE(look.content, roles.value(content));
+    QCOMPARE(look.minHeight, minHeight);
+    QCOMPARE(look.horizontalPadding, padding);
+    QCOMPARE(look.textWeight, weight);
+    QCOMPARE(ButtonLook::expands(kind, place), expands);
   }
 
   void iconButtonsAreRoundAndTintWhenChecked() {

@@ -1,0 +1,36 @@
+#pragma once
+
+// The kit's shape, elevation and timing values, in one place so that the pieces agree.
+// Logical pixels unless said otherwise.
+namespace kelvo_tokens {
+
+// Corner radii.
+inline constexpr double kDialogRadius = 24;  // dialogs, and the top corners of bottom sheets
+inline constexpr double kSheetRadius = 24;
+inline constexpr double kCardRadius = 16;   // bevels, fold cards, menu-sheet tiles, menus
+inline constexpr double kTileRadius = 16;
+inline constexpr double kBoxRadius = 12;    // boxes inside a card (the text-size example)
+
+// Space a dialog keeps from the window's edges, and its widest size.
+inline constexpr int kDialogEdgeGap = 24;
+inline constexpr int kDialogMaxWidth = 460;
+// Bottom sheets stop growing wider than this, centred on wider windows.
+inline constexpr int kSheetMaxWidth = 640;
+// A sheet leaves at least this much of the screen above it in view.
+inline constexpr int kSheetTopGap = 56;
+
+// Elevation shadows. A bevel's shadow: 4 down, blur 10, black at 12 % (50 % on dark).
+inline constexpr double kBevelShadowOffset = 4;
+inline constexpr double kBevelShadowBlur = 10;
+inline constexpr double kBevelShadowOpacityLight = 0.12;
+inline constexpr double kBevelShadowOpacityDark = 0.5;
+// A badge's glow round its rim: no offset, blur 10, orchid at 22 %.
+inline constexpr double kBadgeGlowBlur = 10;
+inline constexpr double kBadgeGlowOpacity = 0.22;
+// The dimmed barrier behind dialogs and sheets: black at 54 %.
+inline constexpr double kBarrierOpacity = 0.54;
+
+// Durations, in milliseconds.
+inline constexpr int kShortMotionMs = 200;  // folds, arrows, ripples, the theme's cross-fade
+
+}  // namespace kelvo_tokens
