@@ -7,22 +7,28 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QSet>
 #include <QtTest>
 
 #include <algorithm>
+#include <cctype>
+#include <set>
+#include <string_view>
 
 namespace {
 
+using std::string_view_literals::operator""sv;
+
 // Prefixes objdump writes before a mnemonic; none of them needs more than the baseline.
-const QSet<QString> kPrefixes = {"lock",   "rep",    "repz", "repe", "repnz", "repne", "notrack", "bnd", "data16",
-                                 "addr32", "rex.W",  "cs",   "ds",   "es",    "fs",    "gs",      "ss"};
+const std::set<std::string_view> kPrefixes = {"lock",    "rep", "repz",   "repe",   "repnz", "repne",
+                                              "notrack", "bnd", "data16", "addr32", "rex.W", "cs",
+                                              "ds",      "es",  "fs",     "gs",     "ss"};
 
 // Mnemonics of SSE3, SSSE3, SSE4.1, SSE4.2, POPCNT, LZCNT, BMI1, BMI2, ADX, MOVBE, AES,
 // CLMUL, RDRAND, RDSEED and XSAVE. `tzcnt` is not among them: compilers write it for
 // x86-64 as `rep bsf`, which older processors run as `bsf`.
-const QSet<QString> kBeyondBaseline = {
+// clang-format off
+const std::set<std::string_view> kBeyondBaseline = {
     "addsubpd",  "addsubps",   "haddpd",     "haddps",     "hsubpd",     "hsubps",          "lddqu",
     "movddup",   "movshdup",   "movsldup",   "monitor",    "mwait",      "pabsb",           "pabsw",
     "pabsd",     "palignr",    "phaddw",     "phaddd",     "phaddsw",    "phsubw",          "phsubd",
@@ -37,26 +43,67 @@ const QSet<QString> kBeyondBaseline = {
     "mulx",      "pdep",       "pext",       "rorx",       "sarx",       "shlx",            "shrx",
     "adcx",      "adox",       "movbe",      "aesenc",     "aesenclast", "aesdec",          "aesdeclast",
     "aesimc",    "pclmulqdq",  "rdrand",     "rdseed",     "xgetbv",     "aeskeygenassist", "xsetbv"};
+// clang-format on
 
-// Families known by how their mnemonics begin: VEX and EVEX (AVX and later, all written
-// with a leading "v"), AVX-512 mask registers, AMX, and a few more.
-const QRegularExpression kBeyondBaselineFamily(
-    "^(v(?!err$|erw$)|k(add|and|andn|mov|not|or|ortest|shiftl|shiftr|test|unpck|xnor|xor)[bwdq]|pmovsx|pmovzx|"
-    "crc32|fisttp|sha1|sha256|gf2p8|xsave|xrstor|tdp|tile|ldtilecfg|sttilecfg)");
-// Registers only AVX and later have.
-const QRegularExpression kBeyondBaselineRegister("%(ymm|zmm|tmm|k[0-7]\\b)");
+// Families known by how their mnemonics begin: SSE4.1 widening moves, SSE4.2 checksums,
+// SSE3's fisttp, SHA, GFNI, XSAVE and AMX.
+const std::string_view kBeyondBaselineFamilies[] = {"pmovsx", "pmovzx",    "crc32",    "fisttp", "sha1",
+                                                    "sha256", "gf2p8",     "xsave",    "xrstor", "tdp",
+                                                    "tile",   "ldtilecfg", "sttilecfg"};
+
+// Whether a mnemonic needs more than the x86-64 baseline.
+bool isBeyondBaseline(std::string_view mnemonic) {
+  // VEX and EVEX: AVX and everything after it is written with a leading "v".
+  if (mnemonic.starts_with('v')) return mnemonic != "verr"sv && mnemonic != "verw"sv;
+  if (kBeyondBaseline.contains(mnemonic)) return true;
+  // Only AVX-512's mask register operations begin with a "k".
+  if (mnemonic.starts_with('k')) return true;
+  return std::any_of(std::begin(kBeyondBaselineFamilies), std::end(kBeyondBaselineFamilies),
+                     [&](std::string_view family) { return mnemonic.starts_with(family); });
+}
+
+// Whether operands name a register only AVX and later have (ymm, zmm, AMX tiles, masks).
+bool namesNewerRegister(std::string_view operands) {
+  for (size_t at = operands.find('%'); at != std::string_view::npos; at = operands.find('%', at + 1)) {
+    const std::string_view name = operands.substr(at + 1);
+    if (name.starts_with("ymm") || name.starts_with("zmm") || name.starts_with("tmm")) return true;
+    if (name.size() >= 2 && name[0] == 'k' && name[1] >= '0' && name[1] <= '7' &&
+        (name.size() == 2 || !std::isalnum(static_cast<unsigned char>(name[2]))))
+      return true;
+  }
+  return false;
+}
 
 // Whether one instruction as objdump prints it ("pmaxsw %xmm1,%xmm0") needs more than
 // the x86-64 baseline.
-bool needsMoreThanBaseline(QString instruction) {
+bool needsMoreThanBaseline(std::string_view instruction) {
   // Comments and symbol names say nothing about the instruction itself.
-  instruction = instruction.section('#', 0, 0).section('<', 0, 0);
-  QStringList words = instruction.simplified().split(' ', Qt::SkipEmptyParts);
-  while (!words.isEmpty() && kPrefixes.contains(words.first())) words.removeFirst();
-  if (words.isEmpty()) return false;
-  const QString mnemonic = words.takeFirst();
-  return kBeyondBaseline.contains(mnemonic) || kBeyondBaselineFamily.match(mnemonic).hasMatch() ||
-         kBeyondBaselineRegister.match(words.join(' ')).hasMatch();
+  instruction = instruction.substr(0, std::min(instruction.find('#'), instruction.find('<')));
+  auto nextWord = [&instruction] {
+    const size_t start = instruction.find_first_not_of(" \t");
+    if (start == std::string_view::npos) return instruction = {};
+    const size_t end = std::min(instruction.find_first_of(" \t", start), instruction.size());
+    const std::string_view word = instruction.substr(start, end - start);
+    instruction.remove_prefix(end);
+    return word;
+  };
+  std::string_view mnemonic = nextWord();
+  while (kPrefixes.contains(mnemonic)) mnemonic = nextWord();
+  return !mnemonic.empty() && (isBeyondBaseline(mnemonic) || namesNewerRegister(instruction));
+}
+
+// "call 13000 <name@plt>" or "jne 1c08b <name+0x6b>": the name of the function a direct
+// call or jump leads to, without the stub or the offset (a stub leads to the file's own
+// function of that name); empty for anything else.
+std::string_view targetOf(std::string_view instruction) {
+  if (!instruction.starts_with("call") && !instruction.starts_with('j')) return {};
+  const size_t open = instruction.find('<');
+  if (open == std::string_view::npos || !instruction.ends_with('>') || instruction.find('#') != std::string_view::npos)
+    return {};
+  std::string_view name = instruction.substr(open + 1, instruction.size() - open - 2);
+  if (const size_t offset = name.rfind("+0x"); offset != std::string_view::npos) name = name.substr(0, offset);
+  if (name.ends_with("@plt")) name.remove_suffix(4);
+  return name;
 }
 
 // One file's functions as objdump lists them: what each one needs beyond the baseline and
@@ -103,6 +150,8 @@ struct Disassembly {
   }
 };
 
+QString text(std::string_view view) { return QString::fromUtf8(view.data(), qsizetype(view.size())); }
+
 Disassembly disassemble(const QString& file) {
   Disassembly result;
   QProcess objdump;
@@ -117,25 +166,26 @@ Disassembly disassemble(const QString& file) {
     return result;
   }
   const QByteArray listing = objdump.readAllStandardOutput();
-  static const QRegularExpression functionLine("^[0-9a-f]+ <(.+)>:$");
-  static const QRegularExpression instructionLine("^\\s+[0-9a-f]+:\\t(.*)$");
-  // "call 13000 <name@plt>" or "jmp 1c08b <name+0x6b>": the target's name, without the
-  // stub or the offset, since a stub leads to the file's own function of that name.
-  static const QRegularExpression namedTarget("^(call|jmp|j[a-z]+)\\s+[0-9a-f]+ <(.+?)(@plt)?(\\+0x[0-9a-f]+)?>$");
   Disassembly::Function* function = nullptr;
-  for (const QByteArray& rawLine : listing.split('\n')) {
-    const QString line = QString::fromUtf8(rawLine);
-    if (const QRegularExpressionMatch start = functionLine.match(line); start.hasMatch()) {
-      function = &result.functions[start.captured(1)];
+  // Function lines are "0000000000013d00 <name>:", instruction lines "   13d04:\tmov ...".
+  std::string_view rest(listing.data(), size_t(listing.size()));
+  while (!rest.empty()) {
+    const size_t end = std::min(rest.find('\n'), rest.size());
+    const std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+    if (line.empty()) continue;
+    if (line[0] != ' ') {
+      const size_t open = line.find(" <");
+      if (open != std::string_view::npos && line.ends_with(">:"))
+        function = &result.functions[text(line.substr(open + 2, line.size() - open - 4))];
       continue;
     }
-    const QRegularExpressionMatch instruction = instructionLine.match(line);
-    if (!instruction.hasMatch() || !function) continue;
+    const size_t tab = line.find(":\t");
+    if (tab == std::string_view::npos || !function) continue;
     ++result.instructions;
-    const QString text = instruction.captured(1).simplified();
-    if (needsMoreThanBaseline(text)) function->beyondBaseline << text;
-    if (const QRegularExpressionMatch target = namedTarget.match(text); target.hasMatch())
-      function->callees << target.captured(2);
+    const std::string_view instruction = line.substr(tab + 2);
+    if (needsMoreThanBaseline(instruction)) function->beyondBaseline << text(instruction).simplified();
+    if (const std::string_view target = targetOf(instruction); !target.empty()) function->callees << text(target);
   }
   return result;
 }
@@ -171,6 +221,7 @@ private slots:
     QTest::addRow("AVX2") << "vpmaxsw %ymm1,%ymm0,%ymm0" << true;
     QTest::addRow("FMA") << "vfmadd231ps %ymm2,%ymm1,%ymm0" << true;
     QTest::addRow("AVX-512 mask") << "kmovw %k1,%eax" << true;
+    QTest::addRow("AVX-512 mask unpacking") << "kunpckbw %k1,%k2,%k3" << true;
     QTest::addRow("AVX-512 register") << "vaddps %zmm1,%zmm0,%zmm0{%k1}" << true;
     QTest::addRow("AMX") << "tileloadd (%rsi,%rdx,1),%tmm0" << true;
     QTest::addRow("XSAVE state") << "xgetbv" << true;
@@ -178,7 +229,7 @@ private slots:
   void instructionsAreToldApart() {
     QFETCH(QString, instruction);
     QFETCH(bool, beyond);
-    QCOMPARE(needsMoreThanBaseline(instruction), beyond);
+    QCOMPARE(needsMoreThanBaseline(instruction.toStdString()), beyond);
   }
 
   // Each file with the functions that are chosen at run time and may use more.
@@ -222,7 +273,8 @@ private slots:
       if (function->startsWith("_GLOBAL__sub_I")) entries << *function;  // static constructors
     }
     const QSet<QString> reached = disassembly.reachedFrom(entries);
-    QVERIFY2(reached.contains("cpuid_x86::cpuid_x86()"), qPrintable(QStringList(reached.begin(), reached.end()).join(", ")));
+    QVERIFY2(reached.contains("cpuid_x86::cpuid_x86()"),
+             qPrintable(QStringList(reached.begin(), reached.end()).join(", ")));
     const QStringList beyond = disassembly.beyondBaselineIn(reached);
     QVERIFY2(beyond.isEmpty(), qPrintable(described(beyond)));
   }
