@@ -127,10 +127,9 @@ void oldLengthsOnce(const QString& folder) {
   std::printf("%.3f %d\n", clock.nsecsElapsed() / 1e9, known);
 }
 
-// Child: moves a 1 GB take from a tmpfs into the folder while a 1 ms timer watches the
-// window thread; prints the longest gap between its ticks.
-void moveOnce(const QString& folder, const QString& take) {
-  Shown shown = showPage(folder, 20, {{}, noLength, nullptr});
+// The longest gap between the ticks of a 1 ms timer on the window thread while `busy` is
+// not yet done.
+double longestGapMs(const std::function<bool()>& done) {
   QElapsedTimer clock;
   clock.start();
   qint64 last = clock.nsecsElapsed(), longest = 0;
@@ -142,16 +141,30 @@ void moveOnce(const QString& folder, const QString& take) {
     last = now;
   });
   watch.start(1);
+  waitFor(done);
+  return longest / 1e6;
+}
+
+// Child: moves a 1 GB take from a tmpfs into the folder while a 1 ms timer watches the
+// window thread; prints the longest gap between its ticks, the move's seconds, and the
+// longest gap over as long a time with nothing moving (what the machine itself costs).
+void moveOnce(const QString& folder, const QString& take) {
+  Shown shown = showPage(folder, 20, {{}, noLength, nullptr});
   bool done = false;
   auto move = [&]() -> QCoro::Task<> {
     co_await shown.library->keep(take, QStringLiteral("Moved in"));
     done = true;
   };
+  QElapsedTimer clock;
+  clock.start();
   QCoro::Task<> moving = move();
-  waitFor([&] { return done; });
-  const double seconds = clock.nsecsElapsed() / 1e9;
+  const double stall = longestGapMs([&] { return done; });
+  const qint64 took = clock.elapsed();
   QFile::remove(folder + QStringLiteral("/Moved in.m4a"));
-  std::printf("%.3f %.3f\n", longest / 1e6, seconds);
+  QElapsedTimer idle;
+  idle.start();
+  const double idleStall = longestGapMs([&] { return idle.elapsed() >= took; });
+  std::printf("%.3f %.3f %.3f\n", stall, took / 1e3, idleStall);
 }
 
 bool makeLibrary(const QString& sample, const QString& folder, int count) {
@@ -205,7 +218,7 @@ int child(int argc, char** argv) {
   if (mode == "--show") showOnce(folder, count);
   if (mode == "--tick") tickOnce(folder, count);
   if (mode == "--lengths") lengthsOnce(folder, count);
-  if (mode == "--old-lengths") oldLengthsOnce(folder);
+  if (mode == "--lengths-the-old-way") oldLengthsOnce(folder);
   if (mode == "--move") moveOnce(folder, QString::fromLocal8Bit(argv[4]));
   std::fflush(stdout);
   std::_Exit(0);  // leave background work behind
@@ -214,7 +227,7 @@ int child(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (argc >= 4 && QByteArray(argv[1]).startsWith("--") && QByteArray(argv[1]) != "--old-lengths") {
-    return child(argc, argv);
+    return child(argc, argv);  // one measurement, in a process of its own
   }
   QCoreApplication app(argc, argv);
   int runs = 5;
@@ -256,7 +269,8 @@ int main(int argc, char** argv) {
     if (shm.isValid() && makeTake(take, 1LL << 30)) {
       const QList<QByteArray> moved = runChild(self, {"--move", small, "20", take});
       stall = moved[0].toDouble();
-      std::printf("run %d: 1 GB moved in %.1f s\n", run + 1, moved[1].toDouble());
+      std::printf("run %d: 1 GB moved in %.1f s; the longest gap with nothing moving: %.1f ms\n", run + 1,
+                  moved[1].toDouble(), moved[2].toDouble());
     }
     QFile::remove(take);
     stalls.push_back(stall);
@@ -267,7 +281,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   }
   if (oldLengths) {
-    const QList<QByteArray> old = runChild(self, {"--old-lengths", large, "2000"});
+    const QList<QByteArray> old = runChild(self, {"--lengths-the-old-way", large, "2000"});
     std::printf("the old way (ffmpeg -i, one after another): %.1f s for %d lengths\n", old[0].toDouble(),
                 old[1].toInt());
   }

@@ -22,7 +22,6 @@ function(kelvo_add_whisper source)
   # whisper.cpp asks for an old CMake, whose option() would drop these plain variables.
   set(CMAKE_POLICY_DEFAULT_CMP0077 NEW)
   set(CMAKE_AUTOMOC OFF)
-  set(BUILD_SHARED_LIBS OFF)
   set(WHISPER_BUILD_EXAMPLES OFF)
   set(WHISPER_BUILD_TESTS OFF)
   set(WHISPER_BUILD_SERVER OFF)
@@ -30,6 +29,13 @@ function(kelvo_add_whisper source)
   set(GGML_CCACHE OFF)
   # Native would tune the build to this very CPU, and the program would crash on others.
   set(GGML_NATIVE OFF)
+  # ggml's CPU code is built once per instruction-set level, each a module that ggml loads
+  # at run time after asking the processor: the x86-64 baseline runs everywhere, and AVX2
+  # or AVX-512 where the processor has them. Modules need ggml and whisper as shared
+  # libraries, so that all of them share one ggml.
+  set(BUILD_SHARED_LIBS ON)
+  set(GGML_BACKEND_DL ON)
+  set(GGML_CPU_ALL_VARIANTS ON)
   set(GGML_OPENMP OFF)
   # SYSTEM: its headers raise no warnings in our files; our -Wall stays on kelvo_core.
   add_subdirectory(${source} ${CMAKE_BINARY_DIR}/whisper.cpp EXCLUDE_FROM_ALL SYSTEM)

@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 using MediaFixtures::bytes;
 
 namespace {
@@ -176,11 +178,11 @@ private slots:
 
     // A finger dragged down from the top.
     QVERIFY(bytes(folder + "/by touch.m4a", "x"));
-    QPointingDevice* finger = QTest::createTouchDevice();
-    QTest::touchEvent(viewport, finger).press(0, QPoint(100, 40));
-    QTest::touchEvent(viewport, finger).move(0, QPoint(100, 140));
-    QTest::touchEvent(viewport, finger).move(0, QPoint(100, 260));
-    QTest::touchEvent(viewport, finger).release(0, QPoint(100, 260));
+    const std::unique_ptr<QPointingDevice> finger(QTest::createTouchDevice());
+    QTest::touchEvent(viewport, finger.get()).press(0, QPoint(100, 40));
+    QTest::touchEvent(viewport, finger.get()).move(0, QPoint(100, 140));
+    QTest::touchEvent(viewport, finger.get()).move(0, QPoint(100, 260));
+    QTest::touchEvent(viewport, finger.get()).release(0, QPoint(100, 260));
     QTRY_COMPARE(page.column()->count(), 4);
 
     // A short pull does nothing.

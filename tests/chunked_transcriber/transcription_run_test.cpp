@@ -108,7 +108,9 @@ private slots:
   }
 
   // The program closing in the middle of a run: no ffmpeg run, recognition or file made for
-  // the run outlives it, and what was written down so far stays in the journal.
+  // the run outlives it, and what was written down so far stays in the journal. The run in
+  // pieces goes on from a journal that holds the first piece, so it reaches the second at
+  // once, however long recognition takes on this machine.
   void closingTheProgramCutsARunShortAndLeavesNothingBehind_data() {
     QTest::addColumn<bool>("inPieces");
     QTest::newRow("a recording in pieces, in its second piece") << true;
@@ -126,7 +128,10 @@ private slots:
 
     std::optional<QCoro::Task<QString>> run;
     if (inPieces) {
-      run = chunked.transcribe(recording, true, nullptr);
+      std::optional<TranscriptJournal> written = TranscriptJournal::open(recording, support);
+      QVERIFY(written);
+      written->put(0ms, 30000ms, {TimedWords(1s, 2s, "first")});
+      run = chunked.transcribe(recording, false, nullptr);
       // The second piece is being cut or written down.
       QTRY_VERIFY_WITH_TIMEOUT(!QDir(scratch).entryList({"piece_*_30000.wav"}, QDir::Files).isEmpty(), 60000);
     } else {

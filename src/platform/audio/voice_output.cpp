@@ -101,6 +101,8 @@ void NullOutput::setPaused(bool paused) {
 }
 
 void NullOutput::consume() {
+  // Before its first start (a voice made paused) the clock has no time to measure.
+  if (!_elapsed.isValid()) return;
   // Whole frames the wall clock says have been "played" since the clock started.
   const qint64 frames = _elapsed.nsecsElapsed() * _format.sampleRate() / 1'000'000'000;
   const qint64 due = _consumedBefore + frames * _format.bytesPerFrame();

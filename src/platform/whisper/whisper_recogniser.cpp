@@ -3,7 +3,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <ggml-backend.h>
 #include <whisper.h>
+
+#include <dlfcn.h>
 
 #include <mutex>
 #include <string>
@@ -33,6 +36,27 @@ QString takeErrors() {
 
 [[noreturn]] void fail(const QString& why) { throw WhisperRecognitionError((why + takeErrors()).toStdString()); }
 
+// The folder of the ggml library the program runs with.
+QString ggmlFolder() {
+  Dl_info library{};
+  if (!dladdr(reinterpret_cast<void*>(&ggml_backend_load_all_from_path), &library) || !library.dli_fname) return {};
+  return QFileInfo(QFile::decodeName(library.dli_fname)).absolutePath();
+}
+
+// ggml's CPU code comes as modules beside its library, one per instruction-set level; ggml
+// loads the best one this processor runs. Only that folder is searched, never the working
+// directory. True when a CPU backend is there.
+bool loadCpuBackend() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    // A ggml built with its CPU code inside has it already.
+    if (ggml_backend_dev_by_type(GGML_BACKEND_DEVICE_TYPE_CPU)) return;
+    const QString folder = ggmlFolder();
+    if (!folder.isEmpty()) ggml_backend_load_all_from_path(QFile::encodeName(folder).constData());
+  });
+  return ggml_backend_dev_by_type(GGML_BACKEND_DEVICE_TYPE_CPU) != nullptr;
+}
+
 }  // namespace
 
 void WhisperRecogniser::ContextDeleter::operator()(whisper_context* context) const { whisper_free(context); }
@@ -49,6 +73,7 @@ whisper_context* WhisperRecogniser::contextFor(const QString& modelPath) {
   _context.reset();
   silenceWhisperLog();
   whisperErrors.clear();
+  if (!loadCpuBackend()) fail(QStringLiteral("ggml found no CPU backend for this processor in ") + ggmlFolder());
   whisper_context_params params = whisper_context_default_params();
   params.use_gpu = false;
   _context.reset(whisper_init_from_file_with_params(QFile::encodeName(modelPath).constData(), params));

@@ -46,20 +46,25 @@ private:
 };
 
 RefreshGlue::RefreshGlue(QAbstractScrollArea* area, PullToRefresh* pull)
-    : QObject(area), _area(area), _pull(pull), _indicator(new RefreshIndicator(area)), _quiet(new QTimer(this)) {
+    : QObject(area),
+      _area(area),
+      _viewport(area->viewport()),
+      _pull(pull),
+      _indicator(new RefreshIndicator(area)),
+      _quiet(new QTimer(this)) {
   _indicator->hide();
   _quiet->setSingleShot(true);
   _quiet->setInterval(250);
   connect(_quiet, &QTimer::timeout, _pull, &PullToRefresh::release);
   connect(_pull, &PullToRefresh::changed, this, &RefreshGlue::_place);
-  area->viewport()->setAttribute(Qt::WA_AcceptTouchEvents);
-  area->viewport()->installEventFilter(this);
+  _viewport->setAttribute(Qt::WA_AcceptTouchEvents);
+  _viewport->installEventFilter(this);
 }
 
 bool RefreshGlue::_atTop() const { return _area->verticalScrollBar()->value() == 0; }
 
 bool RefreshGlue::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != _area->viewport()) return false;
+  if (watched != _viewport) return false;
   switch (event->type()) {
     case QEvent::Wheel:
       return _wheel(static_cast<QWheelEvent*>(event));

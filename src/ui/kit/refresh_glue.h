@@ -3,6 +3,7 @@
 #include <QObject>
 
 class QAbstractScrollArea;
+class QWidget;
 class QTimer;
 class PullToRefresh;
 class RefreshIndicator;
@@ -24,6 +25,8 @@ private:
   void _place();
 
   QAbstractScrollArea* _area;
+  // Kept apart from the area, whose own part is gone while its children are destroyed.
+  QWidget* _viewport;
   PullToRefresh* _pull;
   RefreshIndicator* _indicator;
   QTimer* _quiet;  // trackpads without scroll phases: a pause counts as letting go

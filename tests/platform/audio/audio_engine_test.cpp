@@ -7,6 +7,7 @@
 #include "platform/audio/audio_player.h"
 #include "platform/audio/av_util.h"
 #include "platform/audio/filter_chain.h"
+#include "platform/audio/voice_output.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -176,17 +177,40 @@ private slots:
     QTRY_VERIFY(engine.position(voice) > held + 0.1);
   }
 
+  // Both voices run on the same clock: three seconds from 2.5 (half a second left) against
+  // two seconds from the start. Unseeked, the three seconds would end last.
   void seekMovesThePositionAndShortensThePlay() {
+    const QString twoSeconds = _folder.filePath("two seconds.wav");
+    writeToneWav(twoSeconds, 440, 2.0);
     AudioEngine engine(AudioEngine::Output::clockOnly);
     QSignalSpy finished(&engine, &AudioEngine::voiceFinished);
-    const VoiceHandle voice = engine.play(awaitTask(engine.loadFile(_threeSeconds)), 1.0, 1.0, true);
-    engine.seek(voice, 2.5);
-    QElapsedTimer clock;
-    clock.start();
-    engine.setPause(voice, false);
-    QTRY_VERIFY(engine.position(voice) >= 2.5);
-    QTRY_COMPARE(finished.count(), 1);
-    QVERIFY2(clock.elapsed() < 900, qPrintable(QString::number(clock.elapsed())));
+    const VoiceHandle seeked = engine.play(awaitTask(engine.loadFile(_threeSeconds)), 1.0, 1.0, true);
+    const VoiceHandle whole = engine.play(awaitTask(engine.loadFile(twoSeconds)), 1.0, 1.0, true);
+    engine.seek(seeked, 2.5);
+    engine.setPause(seeked, false);
+    engine.setPause(whole, false);
+    QTRY_VERIFY(engine.position(seeked) >= 2.5);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 20000);
+    QCOMPARE(finished.at(0).at(0).value<VoiceHandle>(), seeked);
+  }
+
+  // A voice made paused hears nothing until it is let go: the clock is not running yet.
+  void aPausedClockTakesNothingUntilItRuns() {
+    QAudioFormat format;
+    format.setSampleFormat(QAudioFormat::Int16);
+    format.setSampleRate(44100);
+    format.setChannelCount(1);
+    qint64 taken = 0;
+    NullOutput output(format, [&taken](char*, qint64 maxBytes) {
+      taken += maxBytes;
+      return maxBytes;
+    });
+    output.setPaused(true);
+    output.start();
+    QTest::qWait(100);
+    QCOMPARE(taken, 0);
+    output.setPaused(false);
+    QTRY_VERIFY(taken > 0);
   }
 
   void speedAndTempoChangeHowLongItPlays_data() {

@@ -43,21 +43,22 @@ AlwaysScrollbar* AlwaysScrollbar::of(const QAbstractScrollArea* area) {
 bool AlwaysScrollbar::isAlwaysBar(const QWidget* bar) { return bar && bar->property(kBarProperty).toBool(); }
 
 void AlwaysScrollbar::attach() {
-  if (!_area) return;
-  _previousVertical = _area->verticalScrollBarPolicy();
-  _previousHorizontal = _area->horizontalScrollBarPolicy();
-  _vertical = _area->verticalScrollBar();
-  _horizontal = _area->horizontalScrollBar();
+  QAbstractScrollArea* area = scrollArea();
+  if (!area) return;
+  _previousVertical = area->verticalScrollBarPolicy();
+  _previousHorizontal = area->horizontalScrollBarPolicy();
+  _vertical = area->verticalScrollBar();
+  _horizontal = area->horizontalScrollBar();
   mark(_vertical, true);
   mark(_horizontal, true);
-  if (_directions & Qt::Vertical) _area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  if (_directions & Qt::Horizontal) _area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  relayout(_area);
+  if (_directions & Qt::Vertical) area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  if (_directions & Qt::Horizontal) area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  relayout(area);
 }
 
 void AlwaysScrollbar::detach() {
   // While the view is being destroyed only its QWidget part is left: leave it alone then.
-  auto* area = qobject_cast<QAbstractScrollArea*>(_area.data());
+  QAbstractScrollArea* area = scrollArea();
   mark(_vertical, false);
   mark(_horizontal, false);
   _vertical = nullptr;

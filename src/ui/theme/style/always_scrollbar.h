@@ -28,7 +28,7 @@ public:
   ~AlwaysScrollbar() override;
 
   void setScrollArea(QAbstractScrollArea* area, Qt::Orientations directions = Qt::Vertical);
-  QAbstractScrollArea* scrollArea() const { return _area; }
+  QAbstractScrollArea* scrollArea() const { return qobject_cast<QAbstractScrollArea*>(_area.data()); }
   Qt::Orientations directions() const { return _directions; }
 
   // The one attached to area, if any.
@@ -39,7 +39,8 @@ private:
   void attach();
   void detach();
 
-  QPointer<QAbstractScrollArea> _area;
+  // Held as a QWidget: while the view is being destroyed only that part of it is left.
+  QPointer<QWidget> _area;
   Qt::Orientations _directions;
   int _previousVertical = 0;
   int _previousHorizontal = 0;
