@@ -96,6 +96,9 @@ private slots:
     QTest::newRow("data folder") << QStringLiteral("lib/kelvo_suite_sound_recorder/data/host_assets") << true;
     QTest::newRow("runtime libraries beside the executable")
         << QStringLiteral("lib/kelvo_suite_sound_recorder/libggml-install-stand-in.so") << false;
+    QTest::newRow("whisper.cpp") << QStringLiteral("lib/kelvo_suite_sound_recorder/libwhisper.so.1") << false;
+    QTest::newRow("ggml's baseline CPU back end")
+        << QStringLiteral("lib/kelvo_suite_sound_recorder/libggml-cpu-x64.so") << false;
     QTest::newRow("desktop entry") << QStringLiteral("share/applications/com.kelvo.SoundRecorder.desktop") << false;
     QTest::newRow("AppStream metainfo") << QStringLiteral("share/metainfo/com.kelvo.SoundRecorder.metainfo.xml")
                                         << false;
@@ -162,6 +165,8 @@ private slots:
         "./usr/bin/kelvo_suite_sound_recorder -> ../lib/kelvo_suite_sound_recorder/kelvo_suite_sound_recorder");
     QTest::newRow("executable") << QStringLiteral("./usr/lib/kelvo_suite_sound_recorder/kelvo_suite_sound_recorder\n");
     QTest::newRow("data folder") << QStringLiteral("./usr/lib/kelvo_suite_sound_recorder/data/host_assets/\n");
+    QTest::newRow("ggml's baseline CPU back end")
+        << QStringLiteral("./usr/lib/kelvo_suite_sound_recorder/libggml-cpu-x64.so\n");
     QTest::newRow("desktop entry") << QStringLiteral("./usr/share/applications/com.kelvo.SoundRecorder.desktop\n");
     QTest::newRow("AppStream metainfo") << QStringLiteral(
         "./usr/share/metainfo/com.kelvo.SoundRecorder.metainfo.xml\n");
@@ -209,6 +214,8 @@ private slots:
       if (words.size() != 2 || words[0] != "NEEDED") continue;
       ++needed;
       const QString library = QString::fromUtf8(words[1]);
+      // whisper.cpp and ggml travel inside the package, beside the executable.
+      if (QFileInfo::exists(QFileInfo(executable).dir().filePath(library))) continue;
       const ToolRun owner =
           runTool(QStringLiteral("dpkg-query"), {QStringLiteral("--search"), QStringLiteral("*/") + library});
       QVERIFY2(owner.succeeded(), qPrintable(library + QStringLiteral(" belongs to no package")));
