@@ -1,0 +1,43 @@
+# Nearly every file of ours includes the same Qt, QCoro and standard headers, which take longer
+# to parse than the file itself. They are compiled once for kelvo_core and once, with the
+# widgets, for kelvo_app; tests and benchmarks reuse the set of the library they build on.
+option(KELVO_PCH "Precompile the headers our files share" ON)
+
+set(KELVO_CORE_HEADERS
+  <algorithm> <chrono> <cmath> <functional> <memory> <optional> <stdexcept> <vector>
+  <QByteArray> <QDir> <QFile> <QFileInfo> <QFuture> <QHash> <QList> <QObject> <QPointer>
+  <QString> <QStringList> <QTimer> <QVariant> <QtConcurrent/QtConcurrentRun>
+  <qcoro/qcorotask.h> <qcoro/qcorofuture.h>)
+set(KELVO_APP_HEADERS
+  ${KELVO_CORE_HEADERS}
+  <QColor> <QPainter> <QPainterPath> <QEvent> <QApplication> <QWidget> <QLabel> <QVBoxLayout>
+  <QHBoxLayout> <QPushButton> <QToolButton> <QScrollBar>)
+
+# Called once both libraries exist. A precompiled header only serves files compiled with at
+# least the macros it was made with, so kelvo_core's set is made apart from kelvo_core, whose
+# whisper.cpp macros its tests do not have.
+function(kelvo_precompile_library_headers)
+  if(NOT KELVO_PCH)
+    return()
+  endif()
+  add_library(kelvo_core_headers OBJECT ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/kelvo_headers.cpp)
+  target_link_libraries(kelvo_core_headers PRIVATE
+    Qt6::Core Qt6::Gui Qt6::Concurrent Qt6::Multimedia QCoro6::Core PkgConfig::FFMPEG)
+  target_precompile_headers(kelvo_core_headers PRIVATE ${KELVO_CORE_HEADERS})
+  target_precompile_headers(kelvo_core REUSE_FROM kelvo_core_headers)
+  target_precompile_headers(kelvo_app PRIVATE ${KELVO_APP_HEADERS})
+endfunction()
+
+# A program, test or benchmark that links our libraries (<libs>) reuses the headers of the
+# widest one among them; one that links none of them keeps its own compile.
+function(kelvo_reuse_library_headers target)
+  if(NOT KELVO_PCH)
+    return()
+  endif()
+  set(libs ${ARGN})
+  if("kelvo_app" IN_LIST libs OR "kelvo_host" IN_LIST libs)
+    target_precompile_headers(${target} REUSE_FROM kelvo_app)
+  elseif(libs MATCHES "(^|;)kelvo_")
+    target_precompile_headers(${target} REUSE_FROM kelvo_core_headers)
+  endif()
+endfunction()

@@ -1,0 +1,1 @@
+// Holds the precompiled headers that kelvo_core, its tests and benchmarks share; compiles to nothing.
