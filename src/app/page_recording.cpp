@@ -31,5 +31,5 @@ QCoro::Task<> recordIntoLibrary(QWidget* context, RecordingsLibrary& library) {
     debugLog(QStringLiteral("recording keep"), error);
     co_return;
   }
-  if (page && page->isVisible()) NotificationBar::show(page, QStringLiteral("Recorded: ") + name);
+  if (page) NotificationBar::show(page, QStringLiteral("Recorded: ") + name);
 }

@@ -1,4 +1,4 @@
-#include "audio_test_support.h"
+#include "platform/audio/audio_test_support.h"
 
 #include "app/app_entry.h"
 #include "app/kelvo_suite_sound_recorder_app.h"

@@ -1,4 +1,4 @@
-#include "audio_test_support.h"
+#include "platform/audio/audio_test_support.h"
 
 #include "app/kelvo_suite_sound_recorder_app.h"
 #include "app/recordings_library.h"
@@ -15,12 +15,14 @@
 #include "ui/kit/kelvo_symbol.h"
 #include "ui/kit/motion.h"
 #include "ui/navigator/navigator.h"
+#include "ui/navigator/overlay.h"
 #include "ui/notification/notification_bar.h"
 #include "ui/theme/app_theme.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QPushButton>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace audiotest;
@@ -89,6 +91,8 @@ private slots:
   void cleanup() {
     if (!_recording.idle()) awaitTask(_recording.cancel());
     QTRY_VERIFY(!_recording.saving().value());
+    // Closed screens are told to the observers; a navigator that goes tells nobody.
+    while (navigator()->canPop()) navigator()->pop();
     _app.reset();
     QTRY_VERIFY(!_recording.pageOpen().value());
     ActiveRecording::keepWhenAway().set(true);
@@ -99,7 +103,8 @@ private slots:
   void aWholeTakeLandsInTheLibrary() {
     const qsizetype before = _library.files().size();
     QList<RecordLooks::BarArea> areas;
-    connect(&_recording.saving(), &ChangeNotifier::changed, this, [&] { areas << barHost()->shows(); });
+    QObject watching;  // the watch ends with this test
+    connect(&_recording.saving(), &ChangeNotifier::changed, &watching, [&] { areas << barHost()->shows(); });
     MicFeed feed(_speech);
     BackgroundRecordPage* page = startRecording();
     QCOMPARE(page->appBar()->title(), QStringLiteral("Record audio"));
