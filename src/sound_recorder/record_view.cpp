@@ -125,7 +125,8 @@ void giveIcon(QPushButton* target, const QString& symbol) {
   target->setIconSize(QSize(18, 18));
 }
 
-// A title and a subtitle beside a check box; a click anywhere on the row sets the box.
+// A title and a subtitle beside a check box; a click anywhere on the row sets the box. Its
+// words wrap within its width, and it is as tall as they then need.
 class CheckRow : public QWidget {
 public:
   CheckRow(QCheckBox* box, const QString& title, const QString& subtitle) : _box(box) {
@@ -147,6 +148,16 @@ public:
     row->addLayout(words, 1);
     box->setAccessibleName(title);
     setCursor(Qt::PointingHandCursor);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+  }
+
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override { return layout()->totalHeightForWidth(width); }
+  QSize sizeHint() const override {
+    const int width = std::min(maximumWidth(), layout()->sizeHint().width());
+    return {width, heightForWidth(width)};
   }
 
 protected:
@@ -241,7 +252,11 @@ QWidget* RecordView::_buildRecording() {
   column->addWidget(_level, 0, Qt::AlignHCenter);
   column->addSpacing(8);
   column->addWidget(buttons);
-  column->addWidget(_buildKeepRow(), 0, Qt::AlignHCenter);
+  auto* keepRow = new QHBoxLayout;
+  keepRow->addStretch(0);
+  keepRow->addWidget(_buildKeepRow(), 1);
+  keepRow->addStretch(0);
+  column->addLayout(keepRow);
   column->addStretch(1);
   return content;
 }
@@ -269,12 +284,12 @@ void RecordView::setState(const State& state) {
   }
   _pages->setCurrentIndex(1);
   _stateLabel->setText(RecordLooks::stateWord(state.started, state.paused));
+  _dot->setVisible(state.started && !state.paused);
+  _restyle();
   _pause->setText(state.paused ? QStringLiteral("Resume") : QStringLiteral("Pause"));
   _pause->setAccessibleName(_pause->text());
   _pause->setEnabled(state.started);
   _stop->setEnabled(state.started);
-  _dot->setVisible(state.started && !state.paused);
-  _restyle();
   _showLevel();
 }
 
@@ -302,6 +317,15 @@ void RecordView::_restyle() {
   palette.setColor(QPalette::WindowText, ink);
   _clock->setPalette(palette);
   giveIcon(_pause, _state.paused ? QStringLiteral("mic") : QStringLiteral("pause"));
+  // Room for the longer of its two labels, so the row never moves when it changes.
+  _pause->ensurePolished();
+  const QString shown = _pause->text();
+  int width = 0;
+  for (const QString& label : {QStringLiteral("Pause"), QStringLiteral("Resume"), shown}) {
+    _pause->setText(label);
+    width = std::max(width, _pause->sizeHint().width());
+  }
+  _pause->setFixedWidth(width);
   giveIcon(_stop, QStringLiteral("stop"));
 }
 

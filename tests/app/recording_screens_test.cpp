@@ -18,6 +18,7 @@
 #include "ui/navigator/overlay.h"
 #include "ui/notification/notification_bar.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/style/kelvo_style.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -41,6 +42,12 @@ QPushButton* buttonLabelled(QWidget* inside, const QString& label) {
     if (button->text() == label && button->isVisible()) return button;
   }
   return nullptr;
+}
+
+// With KELVO_SCREENSHOT_DIR set, keeps a picture of the window for people to look at.
+void snap(QWidget* window, const QString& name) {
+  const QString folder = qEnvironmentVariable("KELVO_SCREENSHOT_DIR");
+  if (!folder.isEmpty()) window->grab().save(folder + "/" + name + ".png");
 }
 
 QStringList stagedTakes() {
@@ -76,6 +83,7 @@ private slots:
   void initTestCase() {
     REQUIRE_PULSE_SERVER();
     Motion::setEnabled(false);
+    KelvoStyle::install(*qApp);
     _speech = _folder.filePath("speech.wav");
     QVERIFY(awaitTask(ChildProcess::run("espeak-ng", {"-w", _speech, "Kelvo records what it hears, and keeps it"})).succeeded());
   }
@@ -112,6 +120,7 @@ private slots:
     QVERIFY(page->view()->stopButton()->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(page->view()->levelBar()->fraction() > 0.3, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(page->view()->timeText(), QStringLiteral("00:03"), 6000);
+    snap(_app.get(), "recording");
     page->view()->stopButton()->click();
 
     QTRY_COMPARE_WITH_TIMEOUT(_library.files().size(), before + 1, 10000);
@@ -142,6 +151,7 @@ private slots:
     QVERIFY(!view->dot()->isVisible());
     QCOMPARE(view->micSymbol()->colour(), AppTheme::instance().scheme().outline);
     QCOMPARE(view->levelBar()->fraction(), 0.0);
+    snap(_app.get(), "paused");
     const QString stood = view->timeText();
     QTest::qWait(1500);
     QCOMPARE(view->timeText(), stood);
@@ -162,6 +172,7 @@ private slots:
     QTRY_COMPARE(barHost()->shows(), RecordLooks::BarArea::bar);
     QVERIFY(barHost()->bar()->isVisible());
     QTRY_VERIFY(barHost()->bar()->text().startsWith(QStringLiteral("Recording  ·  00:0")));
+    snap(_app.get(), "bar_over_home");
 
     QTest::mouseClick(barHost()->bar(), Qt::LeftButton, {}, QPoint(40, 10));
     QTest::mouseClick(barHost()->bar(), Qt::LeftButton, {}, QPoint(40, 10));
@@ -218,6 +229,18 @@ private slots:
     QVERIFY(_recording.idle());
     QTRY_COMPARE(stagedTakes(), QStringList());
     QCOMPARE(_library.files().size(), before);
+  }
+
+  // A failed start shows its message alone: no clock, no buttons.
+  void aFailureShowsOnlyItsMessage() {
+    RecordView view({});
+    view.resize(900, 600);
+    view.setState({ActiveRecording::kNoPermission, false, false});
+    view.show();
+    QCOMPARE(view.errorText(), ActiveRecording::kNoPermission);
+    QVERIFY(!view.stopButton()->isVisible());
+    QVERIFY(!view.cancelButton()->isVisible());
+    snap(&view, "failed");
   }
 
   void backWithTheBoxClearedKeepsTheFile() {
