@@ -2,6 +2,8 @@
 
 #include "app/background_work.h"
 #include "app/kelvo_suite_sound_recorder_app.h"
+#include "app/recordings_library.h"
+#include "app/start_up_recovery.h"
 #include "base/detached.h"
 #include "transcriber/transcription_settings.h"
 #include "transcriber/whisper_transcriber.h"
@@ -29,5 +31,8 @@ QWidget* startApplication(const QList<QByteArray>& arguments) {
   TranscriptionSettings::instance().load();
   startDetached(KelvoTranscriber::ensureModel(), QStringLiteral("whisper auto-download"));
   QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { closeBackgroundWork(); });
-  return new KelvoSuiteSoundRecorderApp();
+  auto* root = new KelvoSuiteSoundRecorderApp();
+  startDetached(recoverCutShortTakes(KelvoSuiteSoundRecorderApp::navigator(), RecordingsLibrary::instance()),
+                QStringLiteral("recording recovery"));
+  return root;
 }

@@ -1,6 +1,9 @@
 #include "app/kelvo_suite_sound_recorder_app.h"
 
+#include "app/record_screen_observer.h"
 #include "app/recordings_page.h"
+#include "sound_recorder/background_record_page.h"
+#include "sound_recorder/recording_bar.h"
 #include "ui/navigator/nav_history.h"
 #include "ui/navigator/navigator.h"
 #include "ui/theme/app_theme.h"
@@ -22,10 +25,16 @@ KelvoSuiteSoundRecorderApp::KelvoSuiteSoundRecorderApp(QWidget* parent)
     : QWidget(parent), _navigator(new Navigator()) {
   navKey() = _navigator;
   _navigator->addObserver(&NavHistory::instance());
+  static RecordScreenObserver recordScreens;
+  _navigator->addObserver(&recordScreens);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(new TextSizeScope(_navigator));
+  // The recording bar stays above every screen; its tap opens the recording screen again.
+  auto* recordingBar = new RecordingBarHost(_navigator, [] {
+    if (Navigator* navigator = navKey()) openRecordView(navigator);
+  });
+  layout->addWidget(new TextSizeScope(recordingBar));
 
   _navigator->push(new PageRoute([] { return new RecordingsPage(); }, {QStringLiteral("/"), {}}));
   connect(&AppTheme::instance(), &ChangeNotifier::changed, this, qOverload<>(&QWidget::update));

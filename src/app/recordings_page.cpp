@@ -1,5 +1,6 @@
 #include "app/recordings_page.h"
 
+#include "app/page_recording.h"
 #include "app/recording_row.h"
 #include "app/recordings_library.h"
 #include "app/settings_screen.h"
@@ -71,6 +72,10 @@ RecordingsPage::RecordingsPage(RecordingsLibrary* library, QWidget* parent)
   _recordButton = new KelvoFab(QStringLiteral("mic"), QStringLiteral("Record"), &ColorScheme::error,
                                &ColorScheme::onError, 48, this);
   connect(_recordButton, &KelvoFab::clicked, this, &RecordingsPage::recordRequested);
+  connect(this, &RecordingsPage::recordRequested, this, &RecordingsPage::_record);
+  auto* recordKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this);
+  recordKey->setContext(Qt::WindowShortcut);
+  connect(recordKey, &QShortcut::activated, this, &RecordingsPage::_record);
 
   auto* refreshKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
   // Anywhere in the window while the list is the screen shown; a hidden page takes no keys.
@@ -141,6 +146,8 @@ void RecordingsPage::_tellShowing() {
   const QList<QString> keys = _column->builtRows().keys();
   _library.showing(QStringList(keys.begin(), keys.end()));
 }
+
+void RecordingsPage::_record() { startDetached(recordIntoLibrary(this, _library), QStringLiteral("record")); }
 
 void RecordingsPage::_settings() {
   if (Navigator* navigator = Navigator::of(this)) {

@@ -45,6 +45,7 @@ private:
   void _bindRow(QWidget* row, int index);
   void _tellShowing();
   void _settings();
+  void _record();
 
   RecordingsLibrary& _library;
   KelvoAppBar* _bar;

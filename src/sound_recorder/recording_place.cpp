@@ -26,7 +26,9 @@ QString recordingsFolder(const StandardFolders& folders) {
 }
 
 QString stagingFolder(const StandardFolders& folders, const QString& subfolder) {
-  return folders.temporary() + QLatin1Char('/') + subfolder;
+  // Not the temporary folder: that may live in memory or be emptied at a restart, and a take
+  // cut short by a crash must still be there at the next start to be recovered.
+  return folders.support() + QLatin1Char('/') + subfolder;
 }
 
 QString newRecordingPath(const StandardFolders& folders, const QString& subfolder, const QDateTime& now) {

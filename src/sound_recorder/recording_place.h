@@ -15,7 +15,7 @@ namespace RecordingPlace {
 
 // Documents/recordings; not created here.
 QString recordingsFolder(const StandardFolders& folders);
-// The temporary folder's "recording" sub-folder, where captures are written.
+// The support folder's "recording" sub-folder, where takes are written until they are kept.
 QString stagingFolder(const StandardFolders& folders, const QString& subfolder);
 
 // Makes the staging folder and returns a fresh file path in it: audio_<ms since epoch>.m4a.

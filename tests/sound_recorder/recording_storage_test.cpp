@@ -91,8 +91,8 @@ private slots:
     QCOMPARE(RecordingPlace::clockName(when), QStringLiteral("Recording 2024-03-05 14.07.09"));
     const StandardFolders folders(_temp->path() + "/Documents", _temp->path() + "/tmp", _temp->path() + "/support");
     const QString path = RecordingPlace::newRecordingPath(folders, QStringLiteral("recording"), when);
-    QCOMPARE(path, _temp->path() + "/tmp/recording/audio_" + QString::number(when.toMSecsSinceEpoch()) + ".m4a");
-    QVERIFY(QFileInfo(_temp->path() + "/tmp/recording").isDir());
+    QCOMPARE(path, _temp->path() + "/support/recording/audio_" + QString::number(when.toMSecsSinceEpoch()) + ".m4a");
+    QVERIFY(QFileInfo(_temp->path() + "/support/recording").isDir());
   }
 
   void keepNumbersClashesAndAddsTheDefaultExtension() {

@@ -68,7 +68,7 @@ QCoro::Task<> MicrophoneRecorder::start(QString path, RecordConfig config) {
     throw AudioError(error);
   }
   _state = State::recording;
-  _levelTimer.start();
+  _levelTimer.start(kFirstLevelPollMs);
 }
 
 QCoro::Task<> MicrophoneRecorder::pause() {
@@ -149,6 +149,7 @@ void MicrophoneRecorder::readLevel() {
   if (_state != State::recording) return;
   double db = kSilentDb;
   if (!_meter->take(db)) return;
+  if (_levelTimer.interval() != kLevelIntervalMs) _levelTimer.setInterval(kLevelIntervalMs);
   _level = db;
   emit levelChanged(db);
 }

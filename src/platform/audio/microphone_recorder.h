@@ -22,6 +22,9 @@ class MicrophoneRecorder : public QObject {
   Q_OBJECT
 public:
   static constexpr int kLevelIntervalMs = 120;
+  // Until the first reading, the level is looked at this often, so a screen shows sound as
+  // soon as it arrives rather than up to two intervals later.
+  static constexpr int kFirstLevelPollMs = 10;
   static constexpr double kSilentDb = -60.0;
   static constexpr int kThreadEndWaitMs = 500;
 

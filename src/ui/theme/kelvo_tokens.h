@@ -30,6 +30,17 @@ inline constexpr double kBadgeGlowOpacity = 0.22;
 // The dimmed barrier behind dialogs and sheets: black at 54 %.
 inline constexpr double kBarrierOpacity = 0.54;
 
+// The recording red: the recording screen's symbol, clock, dot and level bar, and the strip
+// above every screen while a recording runs elsewhere. The same in light and dark, as a
+// recording light is.
+inline constexpr unsigned kRecordingRedRgb = 0xD50000;
+// Symbols and words on the recording red.
+inline constexpr unsigned kOnRecordingRedRgb = 0xFFFFFF;
+// The level bar of the recording screen.
+inline constexpr int kLevelBarWidth = 220;
+inline constexpr int kLevelBarHeight = 8;
+inline constexpr double kLevelBarRadius = 8;
+
 // Durations, in milliseconds.
 inline constexpr int kShortMotionMs = 200;  // folds, arrows, ripples, the theme's cross-fade
 

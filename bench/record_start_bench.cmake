@@ -1,0 +1,1 @@
+kelvo_add_bench(record_start_bench SOURCES record_start_bench.cpp LIBS kelvo_core)

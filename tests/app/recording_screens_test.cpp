@@ -1,0 +1,260 @@
+#include "platform/audio/audio_test_support.h"
+
+#include "app/kelvo_suite_sound_recorder_app.h"
+#include "app/recordings_library.h"
+#include "app/recordings_page.h"
+#include "platform/standard_folders.h"
+#include "sound_recorder/active_recording.h"
+#include "sound_recorder/background_record_page.h"
+#include "sound_recorder/record_view.h"
+#include "sound_recorder/recording_bar.h"
+#include "sound_recorder/recording_place.h"
+#include "ui/app_bar/kelvo_app_bar.h"
+#include "ui/app_bar/nav_buttons.h"
+#include "ui/kit/kelvo_fab.h"
+#include "ui/kit/kelvo_symbol.h"
+#include "ui/kit/motion.h"
+#include "ui/navigator/navigator.h"
+#include "ui/navigator/overlay.h"
+#include "ui/notification/notification_bar.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/style/kelvo_style.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace audiotest;
+
+namespace {
+template <typename Screen>
+Screen* shown(Navigator* navigator) {
+  for (Screen* screen : navigator->findChildren<Screen*>()) {
+    if (screen->isVisible()) return screen;
+  }
+  return nullptr;
+}
+
+QPushButton* buttonLabelled(QWidget* inside, const QString& label) {
+  for (QPushButton* button : inside->findChildren<QPushButton*>()) {
+    if (button->text() == label && button->isVisible()) return button;
+  }
+  return nullptr;
+}
+
+// With KELVO_SCREENSHOT_DIR set, keeps a picture of the window for people to look at.
+void snap(QWidget* window, const QString& name) {
+  const QString folder = qEnvironmentVariable("KELVO_SCREENSHOT_DIR");
+  if (!folder.isEmpty()) window->grab().save(folder + "/" + name + ".png");
+}
+
+QStringList stagedTakes() {
+  const QString staging = RecordingPlace::stagingFolder(StandardFolders::instance(), "recording");
+  return QDir(staging).entryList({"audio_*"}, QDir::Files);
+}
+}  // namespace
+
+// The recording screen, the red bar and the home screen's record action in the whole
+// program's root, recording from the private audio server's virtual microphone.
+class RecordingScreensTest : public QObject {
+  Q_OBJECT
+private:
+  QTemporaryDir _folder;
+  QString _speech;
+  std::unique_ptr<KelvoSuiteSoundRecorderApp> _app;
+  ActiveRecording& _recording = ActiveRecording::instance();
+  RecordingsLibrary& _library = RecordingsLibrary::instance();
+
+  Navigator* navigator() const { return KelvoSuiteSoundRecorderApp::navigator(); }
+  RecordingsPage* home() const { return navigator()->findChild<RecordingsPage*>(); }
+  RecordingBarHost* barHost() const { return _app->findChild<RecordingBarHost*>(); }
+
+  BackgroundRecordPage* startRecording() {
+    home()->recordButton()->click();
+    BackgroundRecordPage* page = nullptr;
+    [&] { QTRY_VERIFY(page = shown<BackgroundRecordPage>(navigator())); }();
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(_recording.started(), 12000); }();
+    return page;
+  }
+
+private slots:
+  void initTestCase() {
+    REQUIRE_PULSE_SERVER();
+    Motion::setEnabled(false);
+    KelvoStyle::install(*qApp);
+    _speech = _folder.filePath("speech.wav");
+    QVERIFY(awaitTask(ChildProcess::run("espeak-ng", {"-w", _speech, "Kelvo records what it hears, and keeps it"})).succeeded());
+  }
+
+  void init() {
+    _app = std::make_unique<KelvoSuiteSoundRecorderApp>();
+    _app->resize(900, 700);
+    _app->show();
+    QVERIFY(QTest::qWaitForWindowExposed(_app.get()));
+    QTRY_VERIFY(!_library.loading());
+  }
+
+  void cleanup() {
+    if (!_recording.idle()) awaitTask(_recording.cancel());
+    QTRY_VERIFY(!_recording.saving().value());
+    // Closed screens are told to the observers; a navigator that goes tells nobody.
+    while (navigator()->canPop()) navigator()->pop();
+    _app.reset();
+    QTRY_VERIFY(!_recording.pageOpen().value());
+    ActiveRecording::keepWhenAway().set(true);
+  }
+
+  // Record, stop, and find the take at the top of the list, with its length, and hearing
+  // what was said into the microphone. The saving strip shows from Stop until it is kept.
+  void aWholeTakeLandsInTheLibrary() {
+    const qsizetype before = _library.files().size();
+    QList<RecordLooks::BarArea> areas;
+    QObject watching;  // the watch ends with this test
+    connect(&_recording.saving(), &ChangeNotifier::changed, &watching, [&] { areas << barHost()->shows(); });
+    MicFeed feed(_speech);
+    BackgroundRecordPage* page = startRecording();
+    QCOMPARE(page->appBar()->title(), QStringLiteral("Record audio"));
+    QCOMPARE(page->view()->stateText(), QStringLiteral("Recording"));
+    QVERIFY(page->view()->stopButton()->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(page->view()->levelBar()->fraction() > 0.3, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(page->view()->timeText(), QStringLiteral("00:03"), 6000);
+    snap(_app.get(), "recording");
+    page->view()->stopButton()->click();
+
+    QTRY_COMPARE_WITH_TIMEOUT(_library.files().size(), before + 1, 10000);
+    QTRY_VERIFY(NotificationBar::currentText().value_or(QString()).startsWith("Recorded: Recording "));
+    const QString kept = _library.files().first();
+    QCOMPARE("Recorded: " + RecordingsLibrary::nameOf(kept), *NotificationBar::currentText());
+    QTRY_VERIFY(home()->isVisible());
+    QTRY_VERIFY(!_recording.saving().value());
+    QCOMPARE(areas, QList<RecordLooks::BarArea>({RecordLooks::BarArea::savingStrip, RecordLooks::BarArea::nothing}));
+    QTRY_VERIFY_WITH_TIMEOUT(_library.lengthOf(kept).has_value(), 10000);
+    const auto length = _library.lengthOf(kept)->value();
+    QVERIFY2(length >= std::chrono::milliseconds(2800) && length <= std::chrono::milliseconds(4500),
+             qPrintable(QString::number(length.count())));
+    const QVector<qint16> heard = decodeWithFfmpeg(kept);
+    QVERIFY(peakDb(heard) > -30);
+    QCOMPARE(stagedTakes(), QStringList());
+  }
+
+  void pausingGreysTheScreenAndStopsTheClock() {
+    BackgroundRecordPage* page = startRecording();
+    RecordView* view = page->view();
+    QVERIFY(view->dot()->isVisible());
+    QTRY_VERIFY(page->hasFocus());
+    QTest::keyClick(page, Qt::Key_Space);
+    QTRY_VERIFY(_recording.paused());
+    QCOMPARE(view->stateText(), QStringLiteral("Paused"));
+    QCOMPARE(view->pauseButton()->text(), QStringLiteral("Resume"));
+    QVERIFY(!view->dot()->isVisible());
+    QCOMPARE(view->micSymbol()->colour(), AppTheme::instance().scheme().outline);
+    QCOMPARE(view->levelBar()->fraction(), 0.0);
+    snap(_app.get(), "paused");
+    const QString stood = view->timeText();
+    QTest::qWait(1500);
+    QCOMPARE(view->timeText(), stood);
+    view->pauseButton()->click();
+    QTRY_VERIFY(!_recording.paused());
+    QCOMPARE(view->micSymbol()->colour(), QColor(0xD5, 0, 0));
+  }
+
+  // Escape leaves the screen like Back; the recording goes on under the red bar, whose tap
+  // (twice, quickly) opens one recording screen, and whose Stop keeps the take from anywhere.
+  void leavingKeepsRecordingUnderTheBar() {
+    const qsizetype before = _library.files().size();
+    BackgroundRecordPage* page = startRecording();
+    QTRY_VERIFY(page->hasFocus());
+    QTest::keyClick(page, Qt::Key_Escape);
+    QTRY_VERIFY(home()->isVisible());
+    QVERIFY(_recording.started());
+    QTRY_COMPARE(barHost()->shows(), RecordLooks::BarArea::bar);
+    QVERIFY(barHost()->bar()->isVisible());
+    QTRY_VERIFY(barHost()->bar()->text().startsWith(QStringLiteral("Recording  ·  00:0")));
+    snap(_app.get(), "bar_over_home");
+
+    QTest::mouseClick(barHost()->bar(), Qt::LeftButton, {}, QPoint(40, 10));
+    QTest::mouseClick(barHost()->bar(), Qt::LeftButton, {}, QPoint(40, 10));
+    QCOMPARE(navigator()->routes().size(), 2);
+    QTRY_VERIFY(shown<BackgroundRecordPage>(navigator()));
+    QCOMPARE(barHost()->shows(), RecordLooks::BarArea::nothing);
+
+    // Ctrl+R on the home screen opens the running recording rather than starting another.
+    navigator()->pop();
+    QTRY_VERIFY(home()->isVisible());
+    _app->activateWindow();
+    QTRY_VERIFY(QGuiApplication::focusWindow());
+    QTest::keyClick(home(), Qt::Key_R, Qt::ControlModifier);
+    QTRY_VERIFY(shown<BackgroundRecordPage>(navigator()));
+    QCOMPARE(navigator()->routes().size(), 2);
+    navigator()->pop();
+
+    QTRY_VERIFY(barHost()->bar()->isVisible());
+    barHost()->bar()->stopButton()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(_library.files().size(), before + 1, 10000);
+    QTRY_COMPARE(barHost()->shows(), RecordLooks::BarArea::nothing);
+  }
+
+  void cancelBeforeTheStartAsksNothing() {
+    home()->recordButton()->click();
+    BackgroundRecordPage* page = shown<BackgroundRecordPage>(navigator());
+    QVERIFY(page);
+    QCOMPARE(page->view()->stateText(), QStringLiteral("Starting…"));
+    QVERIFY(!page->view()->pauseButton()->isEnabled());
+    QVERIFY(!page->view()->stopButton()->isEnabled());
+    page->view()->cancelButton()->click();
+    QTRY_COMPARE(navigator()->routes().size(), 1);
+    QVERIFY(_recording.idle());
+    QTRY_COMPARE(stagedTakes(), QStringList());
+  }
+
+  // Tapping outside the question keeps the recording going; Discard throws the take away.
+  void theQuestionAboutARunningRecording() {
+    const qsizetype before = _library.files().size();
+    BackgroundRecordPage* page = startRecording();
+    page->view()->cancelButton()->click();
+    QTRY_VERIFY(qobject_cast<PopupRoute*>(navigator()->currentRoute()));
+    QWidget* dialog = navigator()->overlay();
+    QVERIFY(buttonLabelled(dialog, "Keep recording") && buttonLabelled(dialog, "Save"));
+    navigator()->currentRoute()->close();  // as a tap on the barrier does
+    QTRY_VERIFY(page->isVisible());
+    QTest::qWait(300);
+    QVERIFY(_recording.started());
+
+    page->view()->cancelButton()->click();
+    QTRY_VERIFY(buttonLabelled(navigator()->overlay(), "Discard"));
+    buttonLabelled(navigator()->overlay(), "Discard")->click();
+    QTRY_COMPARE(navigator()->routes().size(), 1);
+    QVERIFY(_recording.idle());
+    QTRY_COMPARE(stagedTakes(), QStringList());
+    QCOMPARE(_library.files().size(), before);
+  }
+
+  // A failed start shows its message alone: no clock, no buttons.
+  void aFailureShowsOnlyItsMessage() {
+    RecordView view({});
+    view.resize(900, 600);
+    view.setState({ActiveRecording::kNoPermission, false, false});
+    view.show();
+    QCOMPARE(view.errorText(), ActiveRecording::kNoPermission);
+    QVERIFY(!view.stopButton()->isVisible());
+    QVERIFY(!view.cancelButton()->isVisible());
+    snap(&view, "failed");
+  }
+
+  void backWithTheBoxClearedKeepsTheFile() {
+    const qsizetype before = _library.files().size();
+    BackgroundRecordPage* page = startRecording();
+    page->view()->keepBox()->click();
+    QVERIFY(!ActiveRecording::keepWhenAway().value());
+    QTest::qWait(1000);
+    page->appBar()->navButtons()->backButton()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(_library.files().size(), before + 1, 10000);
+    QTRY_VERIFY(NotificationBar::currentText().value_or(QString()).startsWith("Recorded: "));
+    QVERIFY(_recording.idle());
+  }
+};
+
+QTEST_MAIN(RecordingScreensTest)
+#include "recording_screens_test.moc"
