@@ -29,7 +29,8 @@ private slots:
     QCOMPARE(theme.brightness(), Brightness::light);
 
     int changes = 0;
-    connect(&theme, &ChangeNotifier::changed, this, [&] { ++changes; });
+    QObject listener;  // the count lives in this test alone; later tests change the theme too
+    connect(&theme, &ChangeNotifier::changed, &listener, [&] { ++changes; });
     QPalette dark;
     dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x24));
     QApplication::setPalette(dark);
