@@ -1,6 +1,7 @@
 #include "app/kelvo_suite_sound_recorder_app.h"
 
 #include "app/recordings_page.h"
+#include "media/now_playing_bar_host.h"
 #include "ui/navigator/nav_history.h"
 #include "ui/navigator/navigator.h"
 #include "ui/theme/app_theme.h"
@@ -25,7 +26,7 @@ KelvoSuiteSoundRecorderApp::KelvoSuiteSoundRecorderApp(QWidget* parent)
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(new TextSizeScope(_navigator));
+  layout->addWidget(new TextSizeScope(new NowPlayingBarHost(_navigator)));
 
   _navigator->push(new PageRoute([] { return new RecordingsPage(); }, {QStringLiteral("/"), {}}));
   connect(&AppTheme::instance(), &ChangeNotifier::changed, this, qOverload<>(&QWidget::update));
