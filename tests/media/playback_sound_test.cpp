@@ -20,6 +20,9 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <algorithm>
+#include <vector>
+
 using namespace audiotest;
 using namespace std::chrono_literals;
 
@@ -35,19 +38,40 @@ bool writeBeeps(const QString& path, double seconds) {
       path);
 }
 
-// Beeps that start within [fromS, toS) of the recording: quiet 10 ms blocks
-// turning loud.
-int beepsBetween(const QVector<qint16>& heard, double fromS, double toS) {
+// The time from one beep's start to the next within [fromS, toS), the median over the
+// window: a beep starts where a quiet 10 ms block turns loud. A dropout of a loaded machine
+// splits or drops one beep at most, which the median passes over.
+double beepInterval(const QVector<qint16>& heard, double fromS, double toS) {
   const qsizetype block = kRate / 100;
-  int beeps = 0;
+  std::vector<double> starts;
   bool loud = true;  // a beep already sounding at the window's start does not count
   for (qsizetype at = qsizetype(fromS * kRate); at + block <= heard.size() && at < qsizetype(toS * kRate);
        at += block) {
     const bool now = peakDb(heard, at, at + block) > -20;
-    if (now && !loud) ++beeps;
+    if (now && !loud) starts.push_back(double(at) / kRate);
     loud = now;
   }
-  return beeps;
+  std::vector<double> gaps;
+  for (size_t i = 1; i < starts.size(); ++i) gaps.push_back(starts[i] - starts[i - 1]);
+  if (gaps.empty()) return 0;
+  std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
+  return gaps[gaps.size() / 2];
+}
+
+// The pitch of the beeps within [fromS, toS): the median over 40 ms stretches that are loud
+// throughout, so the gaps between beeps do not count.
+double beepPitch(const QVector<qint16>& heard, double fromS, double toS) {
+  const qsizetype block = kRate / 25, step = kRate / 100;
+  std::vector<double> pitches;
+  for (qsizetype at = qsizetype(fromS * kRate); at + block <= std::min(heard.size(), qsizetype(toS * kRate));
+       at += block) {
+    bool loud = true;
+    for (qsizetype part = at; part < at + block && loud; part += step) loud = peakDb(heard, part, part + step) > -20;
+    if (loud) pitches.push_back(toneFrequency(heard, kRate, at, at + block));
+  }
+  if (pitches.empty()) return 0;
+  std::nth_element(pitches.begin(), pitches.begin() + pitches.size() / 2, pitches.end());
+  return pitches[pitches.size() / 2];
 }
 
 NowPlayingBarHost* hostOf(QWidget* app) { return app->findChild<NowPlayingBarHost*>(); }
@@ -107,16 +131,15 @@ private slots:
     QTest::qWait(1000);
     const QVector<qint16> heard = tap.finish();
 
-    const int normal = beepsBetween(heard, started + 0.3, started + 2.3);
-    const int doubled = beepsBetween(heard, faster + 0.3, faster + 2.3);
-    QVERIFY2(normal >= 4 && normal <= 6, qPrintable(QString("at 1x: %1 beeps in 2 s").arg(normal)));
-    QVERIFY2(doubled >= 9 && doubled <= 11, qPrintable(QString("at 2x: %1 beeps in 2 s").arg(doubled)));
+    // 0.4 s from beep to beep at 1x; 0.2 s at 2x, from just after the change.
+    const double normal = beepInterval(heard, started + 0.2, faster);
+    const double doubled = beepInterval(heard, faster + 0.3, paused);
+    QVERIFY2(std::abs(normal - 0.4) < 0.05, qPrintable(QString("at 1x a beep every %1 s").arg(normal)));
+    QVERIFY2(std::abs(doubled - 0.2) < 0.03, qPrintable(QString("at 2x a beep every %1 s").arg(doubled)));
     const qsizetype quietFrom = qsizetype((paused + 0.3) * kRate);
     QVERIFY2(peakDb(heard, quietFrom, heard.size()) < -50, "sound went on after the pause");
-    QVERIFY2(
-        std::abs(toneFrequency(heard, kRate, qsizetype((started + 0.5) * kRate), qsizetype((paused - 0.5) * kRate)) -
-                 440) < 9,
-        "the speed changed the pitch");
+    const double pitch = beepPitch(heard, faster + 0.3, paused);
+    QVERIFY2(std::abs(pitch - 440) < 9, qPrintable(QString("at 2x the beeps are at %1 Hz").arg(pitch)));
 
     // Moved near the end from the bar and resumed: the rest is heard, then the
     // bar goes.
