@@ -77,6 +77,7 @@ QWidget* TranscriptSection::makeWordActions() {
 
 QWidget* TranscriptSection::makeTextRow() {
   _textRow = new KelvoTapTarget;
+  _textRow->setAccessibleName(QStringLiteral("Transcript"));
   _textRow->setHoverHighlight(true);
   _textRow->setInkRadius(8);
   auto* symbol = new KelvoSymbol(QStringLiteral("transcribe"), kSymbolSize, QColor());

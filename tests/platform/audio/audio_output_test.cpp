@@ -61,10 +61,10 @@ private:
     Heard heard{loud / 44100.0, peakDb(samples, from + margin, to - margin), {}};
     // From the first loud stretch on, only the end (where the tone fades out) is left aside.
     for (qsizetype at = from; at + kStretch <= to - kBlock * 3; at += kStretch) {
-      bool loud = true;
-      for (qsizetype part = at; part < at + kStretch && loud; part += kBlock)
-        loud = peakDb(samples, part, part + kBlock) > -30;
-      if (loud) heard.frequencies.push_back(toneFrequency(samples, 44100, at, at + kStretch));
+      bool throughout = true;
+      for (qsizetype part = at; part < at + kStretch && throughout; part += kBlock)
+        throughout = peakDb(samples, part, part + kBlock) > -30;
+      if (throughout) heard.frequencies.push_back(toneFrequency(samples, 44100, at, at + kStretch));
     }
     return heard;
   }
