@@ -4,6 +4,7 @@
 #include "app/recordings_page.h"
 #include "sound_recorder/background_record_page.h"
 #include "sound_recorder/recording_bar.h"
+#include "media/now_playing_bar_host.h"
 #include "ui/navigator/nav_history.h"
 #include "ui/navigator/navigator.h"
 #include "ui/theme/app_theme.h"
@@ -30,8 +31,9 @@ KelvoSuiteSoundRecorderApp::KelvoSuiteSoundRecorderApp(QWidget* parent)
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  // The recording bar stays above every screen; its tap opens the recording screen again.
-  auto* recordingBar = new RecordingBarHost(_navigator, [] {
+  // Above every screen: the recording bar, then the now-playing bar. A tap on the recording bar
+  // opens the recording screen again.
+  auto* recordingBar = new RecordingBarHost(new NowPlayingBarHost(_navigator), [] {
     if (Navigator* navigator = navKey()) openRecordView(navigator);
   });
   layout->addWidget(new TextSizeScope(recordingBar));

@@ -4,9 +4,9 @@
 
 class Navigator;
 
-// The root of the program: the text size around everything, then the navigator whose home
-// screen is the recordings page. What wraps the navigator stays in place while screens
-// are pushed and popped beneath it.
+// The root of the program: the text size around everything, then the now-playing bar above
+// the navigator whose home screen is the recordings page. What wraps the navigator stays in
+// place while screens are pushed and popped beneath it.
 class KelvoSuiteSoundRecorderApp : public QWidget {
   Q_OBJECT
 public:

@@ -5,6 +5,7 @@
 #include "base/detached.h"
 #include "base/on_worker.h"
 #include "chunked_transcriber/recording_transcripts.h"
+#include "media/now_playing.h"
 #include "platform/standard_folders.h"
 #include "sound_recorder/recording_place.h"
 
@@ -20,6 +21,10 @@ QString folderOrDefault(const QString& folder) {
   return folder.isEmpty() ? RecordingPlace::recordingsFolder(StandardFolders::instance()) : folder;
 }
 
+QCoro::Task<void> stopIfPlaying(NowPlaying* playing, QString path) {
+  if (playing->isFor(path)) co_await playing->stop();
+}
+
 struct Listing {
   QList<RecordingFile> files;
   QHash<QString, std::optional<QString>> words;
@@ -30,7 +35,10 @@ RecordingsLibrary::RecordingsLibrary() : RecordingsLibrary(Parts{}) {}
 
 RecordingsLibrary::RecordingsLibrary(Parts parts, QObject* parent)
     : QObject(parent), _transcripts(parts.transcripts ? *parts.transcripts : RecordingTranscripts::instance()),
+      _nowPlaying(parts.nowPlaying ? *parts.nowPlaying : NowPlaying::instance()),
       _storage(folderOrDefault(parts.folder)), _lengths(std::move(parts.measure)) {
+  // Nothing is renamed or deleted under the player's feet.
+  _storage.setStopPlaying([playing = &_nowPlaying](QString path) { return stopIfPlaying(playing, std::move(path)); });
   // A deleted recording leaves the queue at once, and its transcript goes with it.
   _storage.setForgetTranscript([this](QString path) { return _transcripts.deleted(std::move(path)); });
   connect(&_lengths, &RecordingLengths::measured, this, &RecordingsLibrary::rowChanged);

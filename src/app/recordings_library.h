@@ -15,6 +15,7 @@
 
 #include <optional>
 
+class NowPlaying;
 class RecordingTranscripts;
 
 // What the program knows about the recordings: the files of the recordings folder newest
@@ -29,6 +30,7 @@ public:
     QString folder;                                 // empty: the user's recordings folder
     RecordingLengths::Measure measure;              // empty: libavformat in-process
     RecordingTranscripts* transcripts = nullptr;    // none: the program's queue
+    NowPlaying* nowPlaying = nullptr;               // none: the program's playback
   };
 
   // The user's recordings folder, measured in-process and written down by the program's queue.
@@ -46,6 +48,12 @@ public:
   // Why the last read failed, until a read works again.
   const std::optional<QString>& error() const { return _error; }
   RecordingTranscripts& transcripts() const { return _transcripts; }
+  // What plays the recordings; a recording that plays is stopped before it is renamed or
+  // deleted.
+  NowPlaying& nowPlaying() const { return _nowPlaying; }
+  // What runs before a recording is renamed or deleted; stopping it in nowPlaying() unless
+  // set otherwise.
+  void setStopPlaying(RecordingStorage::PathStep step) { _storage.setStopPlaying(std::move(step)); }
 
   static QString nameOf(const QString& path);
   // "Tue, Mar. 5, 2024 · 2:07 pm · 1 min 5 sec · 352 KB", from what the last read found.
@@ -58,9 +66,6 @@ public:
   RecordingWords wordsFor(const QString& path);
   // The recordings on screen now: their lengths are measured first.
   void showing(const QStringList& paths) { _lengths.prefer(paths); }
-
-  // Runs before a recording is renamed or deleted: stops it if it is the one playing.
-  void setStopPlaying(RecordingStorage::PathStep step) { _storage.setStopPlaying(std::move(step)); }
 
   // Lists the folder (made when missing) and replaces the files, then measures new lengths
   // without waiting. A failure shows as error() and in the debug log.
@@ -98,6 +103,7 @@ private:
   void _followQueue();
 
   RecordingTranscripts& _transcripts;
+  NowPlaying& _nowPlaying;
   RecordingStorage _storage;
   RecordingLengths _lengths;
   QStringList _files;

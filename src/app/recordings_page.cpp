@@ -1,7 +1,7 @@
 #include "app/recordings_page.h"
 
 #include "app/page_recording.h"
-#include "app/recording_row.h"
+#include "app/recording_card.h"
 #include "app/recordings_library.h"
 #include "app/settings_screen.h"
 #include "base/detached.h"
@@ -14,6 +14,7 @@
 #include "ui/kit/pull_to_refresh.h"
 #include "ui/kit/refresh_glue.h"
 #include "ui/navigator/navigator.h"
+#include "ui/notification/notification_bar.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/themed.h"
 
@@ -50,7 +51,7 @@ RecordingsPage::RecordingsPage(RecordingsLibrary* library, QWidget* parent)
   _message->setWordWrap(true);
   _message->setAlignment(Qt::AlignCenter);
   Themed::text(_message, TextRole::bodyLarge, &ColorScheme::onSurfaceVariant);
-  _column = new LazyColumn([this](int i) { return _shownFiles.at(i); }, [](int) { return new RecordingRow; },
+  _column = new LazyColumn([this](int i) { return _shownFiles.at(i); }, [this](int i) { return _buildRow(i); },
                            [this](QWidget* row, int i) { _bindRow(row, i); });
   _column->setPadding(QMargins(8, 8, 8, 120));
   connect(_column, &LazyColumn::builtRowsChanged, this, &RecordingsPage::_tellShowing);
@@ -134,12 +135,62 @@ void RecordingsPage::_redraw() {
 
 void RecordingsPage::_redrawRow(const QString& path) { _column->refreshRow(path); }
 
+QCoro::Task<std::optional<QString>> RecordingsPage::_playableFile(QString path) { co_return path; }
+
+QWidget* RecordingsPage::_buildRow(int index) {
+  const QString path = _shownFiles.at(index);
+  // The card plays the recording's own file.
+  auto audioPath = [path] { return _playableFile(path); };
+  auto* card = new RecordingCard(path, RecordingsLibrary::nameOf(path), audioPath, _library.nowPlaying());
+  connect(card, &RecordingCard::stepRequested, this, [this, card](int step) { _focusNext(card, step); });
+  return card;
+}
+
 void RecordingsPage::_bindRow(QWidget* row, int index) {
   const QString path = _shownFiles.at(index);
-  auto* card = static_cast<RecordingRow*>(row);
+  auto* card = static_cast<RecordingCard*>(row);
   card->setContent(RecordingsLibrary::nameOf(path), _library.detailsOf(path));
   card->setWords(_library.wordsFor(path));
-  card->setOnTranscribe([this, path] { _library.transcribe(path); });
+  card->setActions(_actionsFor(path));
+}
+
+RecordingCardActions RecordingsPage::_actionsFor(const QString& path) {
+  // The card may go while an action runs (a rename re-reads the list), and the actions with
+  // it: each coroutine below owns copies of what it needs instead of a lambda's captures.
+  QPointer<RecordingsPage> self(this);
+  RecordingCardActions actions;
+  actions.say = [self](const QString& text) {
+    if (self) self->_say(text);
+  };
+  actions.onRename = [self, path](QString newName) { return _renameRecording(self, path, std::move(newName)); };
+  actions.onDelete = [self, path] { return _deleteRecording(self, path); };
+  actions.onTranscribe = [self, path] {
+    if (self) self->_library.transcribe(path);
+  };
+  actions.onSaveWords = [self, path](QString text) { return _saveRecordingWords(self, path, std::move(text)); };
+  return actions;
+}
+
+QCoro::Task<void> RecordingsPage::_renameRecording(QPointer<RecordingsPage> self, QString path, QString newName) {
+  if (!self) co_return;
+  const RenameOutcome outcome = co_await self->_library.renameFile(path, std::move(newName));
+  if (self && !outcome.refusal.isEmpty()) self->_say(outcome.refusal);
+}
+
+QCoro::Task<void> RecordingsPage::_deleteRecording(QPointer<RecordingsPage> self, QString path) {
+  if (self) co_await self->_library.remove(std::move(path));
+}
+
+QCoro::Task<void> RecordingsPage::_saveRecordingWords(QPointer<RecordingsPage> self, QString path, QString text) {
+  if (self) co_await self->_library.saveWords(std::move(path), std::move(text));
+}
+
+void RecordingsPage::_say(const QString& text) { NotificationBar::show(this, text); }
+
+void RecordingsPage::_focusNext(RecordingCard* from, int step) {
+  const int index = int(_shownFiles.indexOf(from->path())) + step;
+  if (index < 0 || index >= _shownFiles.size()) return;
+  if (QWidget* next = _column->showRow(index)) next->setFocus(Qt::TabFocusReason);
 }
 
 void RecordingsPage::_tellShowing() {

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
+
+#include <optional>
 
 class KelvoAppBar;
 class KelvoFab;
@@ -11,7 +14,9 @@ class LazyColumn;
 class PullToRefresh;
 class QLabel;
 class QStackedWidget;
+class RecordingCard;
 class RecordingsLibrary;
+struct RecordingCardActions;
 
 // The home screen: a view of the recordings library, newest first, with the record button
 // and the way to the settings. What it shows comes from the library; it keeps only which
@@ -42,7 +47,15 @@ private:
   QCoro::Task<void> _refresh();
   void _redraw();
   void _redrawRow(const QString& path);
+  QWidget* _buildRow(int index);
   void _bindRow(QWidget* row, int index);
+  RecordingCardActions _actionsFor(const QString& path);
+  void _say(const QString& text);
+  static QCoro::Task<std::optional<QString>> _playableFile(QString path);
+  static QCoro::Task<void> _renameRecording(QPointer<RecordingsPage> self, QString path, QString newName);
+  static QCoro::Task<void> _deleteRecording(QPointer<RecordingsPage> self, QString path);
+  static QCoro::Task<void> _saveRecordingWords(QPointer<RecordingsPage> self, QString path, QString text);
+  void _focusNext(RecordingCard* from, int step);
   void _tellShowing();
   void _settings();
   void _record();

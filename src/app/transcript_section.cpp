@@ -17,6 +17,17 @@
 namespace {
 constexpr int kShortLines = 4;
 constexpr double kSymbolSize = 18;
+
+QPushButton* textButton(const QString& icon, const QString& label, ColorRole colour = &ColorScheme::primary) {
+  auto* button = new QPushButton(label);
+  KelvoStyle::setButtonKind(button, ButtonKind::text);
+  button->setIconSize(QSize(kSymbolSize, kSymbolSize));
+  button->setAccessibleName(label);
+  button->setCursor(Qt::PointingHandCursor);
+  Themed::follow(button,
+                 [button, icon, colour] { button->setIcon(Icons::icon(icon, AppTheme::instance().scheme().*colour)); });
+  return button;
+}
 }  // namespace
 
 TranscriptSection::TranscriptSection(QWidget* parent) : QWidget(parent) {
@@ -27,12 +38,7 @@ TranscriptSection::TranscriptSection(QWidget* parent) : QWidget(parent) {
   _failure->setWordWrap(true);
   Themed::text(_failure, TextRole::bodySmall, &ColorScheme::error);
   _bar = new KelvoProgressBar;
-  _transcribe = new QPushButton(QStringLiteral("Transcribe"));
-  KelvoStyle::setButtonKind(_transcribe, ButtonKind::text);
-  _transcribe->setIconSize(QSize(kSymbolSize, kSymbolSize));
-  Themed::follow(_transcribe, [button = _transcribe] {
-    button->setIcon(Icons::icon(QStringLiteral("transcribe"), AppTheme::instance().scheme().primary));
-  });
+  _transcribe = textButton(QStringLiteral("transcribe"), QStringLiteral("Transcribe"));
   connect(_transcribe, &QPushButton::clicked, this, [this] {
     // Open, so that the words show in full once they are written.
     setOpen(true);
@@ -46,12 +52,32 @@ TranscriptSection::TranscriptSection(QWidget* parent) : QWidget(parent) {
   column->addWidget(_failure);
   column->addWidget(_bar);
   column->addWidget(_transcribe, 0, Qt::AlignLeft);
+  _copy = textButton(QStringLiteral("copy_all"), QStringLiteral("Copy all the text"));
+  connect(_copy, &QPushButton::clicked, this, &TranscriptSection::copyRequested);
+  column->addWidget(_copy, 0, Qt::AlignLeft);
   column->addWidget(makeTextRow());
+  column->addWidget(makeWordActions());
   redraw();
+}
+
+QWidget* TranscriptSection::makeWordActions() {
+  _wordActions = new QWidget;
+  _edit = textButton(QStringLiteral("edit"), QStringLiteral("Edit"));
+  connect(_edit, &QPushButton::clicked, this, &TranscriptSection::editRequested);
+  _share = textButton(QStringLiteral("share"), QStringLiteral("Share"));
+  connect(_share, &QPushButton::clicked, this, &TranscriptSection::shareRequested);
+  auto* row = new QHBoxLayout(_wordActions);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(4);
+  row->addStretch(1);
+  row->addWidget(_edit);
+  row->addWidget(_share);
+  return _wordActions;
 }
 
 QWidget* TranscriptSection::makeTextRow() {
   _textRow = new KelvoTapTarget;
+  _textRow->setAccessibleName(QStringLiteral("Transcript"));
   _textRow->setHoverHighlight(true);
   _textRow->setInkRadius(8);
   auto* symbol = new KelvoSymbol(QStringLiteral("transcribe"), kSymbolSize, QColor());
@@ -82,6 +108,12 @@ void TranscriptSection::setOpen(bool open) {
   redraw();
 }
 
+void TranscriptSection::setCanShare(bool canShare) {
+  if (canShare == _canShare) return;
+  _canShare = canShare;
+  redraw();
+}
+
 void TranscriptSection::redraw() {
   const RecordingWords::Shows shows = _words.shows();
   _status->setVisible(shows == RecordingWords::Shows::writing || shows == RecordingWords::Shows::waiting);
@@ -94,10 +126,13 @@ void TranscriptSection::redraw() {
   _transcribe->setVisible(shows == RecordingWords::Shows::missing);
 
   const bool hasText = shows == RecordingWords::Shows::text;
+  const bool blank = !hasText || _words.text->trimmed().isEmpty();
   _textRow->setVisible(hasText);
+  _copy->setVisible(hasText && !blank);
+  _wordActions->setVisible(hasText && _open);
+  _share->setVisible(!blank && _canShare);
   if (hasText) {
-    const QString text = _words.text->trimmed();
-    _text->setText(text.isEmpty() ? QStringLiteral("(nothing it could make out)") : *_words.text);
+    _text->setText(blank ? QStringLiteral("(nothing it could make out)") : *_words.text);
     _text->setMaxLines(_open ? 0 : kShortLines);
     _expand->setIcon(_open ? QStringLiteral("expand_less") : QStringLiteral("expand_more"));
     _textRow->setExpandedState(_open);

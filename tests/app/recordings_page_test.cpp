@@ -1,5 +1,5 @@
 #include "app/kelvo_suite_sound_recorder_app.h"
-#include "app/recording_row.h"
+#include "app/recording_card.h"
 #include "app/recordings_library.h"
 #include "app/recordings_page.h"
 #include "app/transcript_section.h"
@@ -32,7 +32,7 @@ QCoro::Task<std::optional<double>> noLength(QString) { co_return std::nullopt; }
 QStringList shownNames(const RecordingsPage& page) {
   QMap<int, QString> byTop;
   for (QWidget* row : page.column()->builtRows()) {
-    if (row->isVisible()) byTop.insert(row->y(), static_cast<RecordingRow*>(row)->name());
+    if (row->isVisible()) byTop.insert(row->y(), static_cast<RecordingCard*>(row)->name());
   }
   return byTop.values();
 }
@@ -42,12 +42,12 @@ RecordingsPage* home() {
   return nullptr;
 }
 
-RecordingRow* rowOf(const RecordingsPage& page, const QString& path) {
-  return static_cast<RecordingRow*>(page.column()->builtRows().value(path));
+RecordingCard* rowOf(const RecordingsPage& page, const QString& path) {
+  return static_cast<RecordingCard*>(page.column()->builtRows().value(path));
 }
 
 // What the transcript part of a row shows, as the user reads it.
-QString transcriptOf(RecordingRow* row) {
+QString transcriptOf(RecordingCard* row) {
   TranscriptSection* section = row->transcript();
   QStringList shown;
   if (section->statusLine()->isVisibleTo(row)) shown << section->statusLine()->text();
@@ -114,7 +114,7 @@ private slots:
     QTRY_VERIFY(library.lengthOf(folder + "/Lecture \"one\" $(x).m4a"));
     QHash<QString, QString> details;
     for (QWidget* row : page.column()->builtRows()) {
-      details.insert(static_cast<RecordingRow*>(row)->name(), static_cast<RecordingRow*>(row)->details());
+      details.insert(static_cast<RecordingCard*>(row)->name(), static_cast<RecordingCard*>(row)->details());
     }
     const QRegularExpression oneSecond(QStringLiteral("^\\w{3}, .* · \\d+:\\d\\d [ap]m · 1 sec · \\d+ KB$"));
     QVERIFY2(oneSecond.match(details.value("Zwölf 🎤")).hasMatch(), qPrintable(details.value("Zwölf 🎤")));
@@ -147,7 +147,7 @@ private slots:
     // The last card can be scrolled clear of the record button.
     QWidget* last = nullptr;
     for (QWidget* row : page.column()->builtRows()) {
-      if (static_cast<RecordingRow*>(row)->name() == "Take 0000") last = row;
+      if (static_cast<RecordingCard*>(row)->name() == "Take 0000") last = row;
     }
     QCOMPARE(page.column()->viewport()->height() - (last->y() + last->height()), 120);
   }

@@ -62,6 +62,30 @@ void LazyColumn::refreshRow(const QString& key) {
   _layout();
 }
 
+QWidget* LazyColumn::showRow(int index) {
+  if (index < 0 || index >= _count) return nullptr;
+  // Rows above it may be unbuilt and counted by the average; building this one can change
+  // its own height and theirs, so place it, then look again.
+  for (int pass = 0; pass < 3; ++pass) {
+    int top = _padding.top();
+    for (int i = 0; i < index; ++i) top += _rowHeight(i) + _spacing;
+    const int bottom = top + _rowHeight(index);
+    QScrollBar* bar = verticalScrollBar();
+    const int view = viewport()->height();
+    int offset = bar->value();
+    if (top < offset) offset = top;
+    if (bottom > offset + view) offset = bottom - view;
+    if (offset != bar->value()) {
+      bar->setValue(offset);
+    } else {
+      _layout();
+    }
+    QWidget* row = _built.value(_keys[size_t(index)]);
+    if (row && row->y() >= 0 && row->y() + row->height() <= view) return row;
+  }
+  return _built.value(_keys[size_t(index)]);
+}
+
 void LazyColumn::setPadding(const QMargins& padding) {
   _padding = padding;
   _layout();

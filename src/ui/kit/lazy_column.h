@@ -30,6 +30,10 @@ public:
   // rows move only when its height changed.
   void refreshRow(const QString& key);
 
+  // Scrolls the least that brings the row into view, and returns its widget (none for an
+  // index outside the rows).
+  QWidget* showRow(int index);
+
   void setPadding(const QMargins& padding);
   void setSpacing(int spacing);
 

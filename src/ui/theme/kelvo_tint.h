@@ -22,6 +22,12 @@ public:
   static inline const QColor kLilac = QColor(0x95, 0x85, 0xF2);
   static inline const QColor kOrchid = QColor(0xD6, 0x7F, 0xE6);
   static inline const QColor kApricot = QColor(0xED, 0xBB, 0x86);
+  // Accents of actions, drawn through KelvoTint: editing and sharing, transcribing, saving,
+  // and quiet buttons.
+  static inline const QColor kBlue = QColor(0x21, 0x96, 0xF3);
+  static inline const QColor kTeal = QColor(0x00, 0x96, 0x88);
+  static inline const QColor kGreen = QColor(0x4C, 0xAF, 0x50);
+  static inline const QColor kGrey = QColor(0x9E, 0x9E, 0x9E);
 
   static QLinearGradient soft(double opacity);
 };

@@ -7,7 +7,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace audiotest;
 
@@ -20,16 +22,51 @@ private:
   QString _tone;  // 1.2 s of 440 Hz at -6 dBFS
 
   struct Heard {
-    double seconds = 0;
-    double frequency = 0;
+    double seconds = 0;  // loud
     double peakDb = -120;
+    // The tone's frequency in each 40 ms stretch that is loud throughout, in order. A
+    // dropout (a machine too busy to feed the speaker in time) is a gap, not a lower tone:
+    // counting zero crossings across it would read as one.
+    std::vector<double> frequencies;
+
+    double frequency() const {
+      if (frequencies.empty()) return 0;
+      std::vector<double> sorted = frequencies;
+      std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+      return sorted[sorted.size() / 2];
+    }
+    // The share of stretches within `tolerance` of `expected`: a start that came out
+    // unshifted, or a shift that came late, lowers it.
+    double shareNear(double expected, double tolerance) const {
+      const auto near = std::count_if(frequencies.begin(), frequencies.end(),
+                                      [&](double f) { return std::abs(f - expected) < tolerance * expected; });
+      return frequencies.empty() ? 0 : double(near) / double(frequencies.size());
+    }
+    QString profile() const {
+      QStringList shown;
+      for (double f : frequencies) shown << QString::number(qRound(f));
+      return QString("%1 s, %2 dB, Hz by 40 ms: %3").arg(seconds).arg(peakDb).arg(shown.join(' '));
+    }
   };
   static Heard measure(const QVector<qint16>& samples) {
     const auto [from, to] = soundSpan(samples, 44100, -30);
     if (to <= from) return {};
     const qsizetype margin = (to - from) / 10;
-    return {(to - from) / 44100.0, toneFrequency(samples, 44100, from + margin, to - margin),
-            peakDb(samples, from + margin, to - margin)};
+    constexpr qsizetype kStretch = 44100 / 25, kBlock = 44100 / 100;
+    // How long it sounded, gaps left out: a busy machine's dropout does not make the sound
+    // longer, the player's speed does.
+    qsizetype loud = 0;
+    for (qsizetype at = from; at + kBlock <= to; at += kBlock)
+      loud += peakDb(samples, at, at + kBlock) > -30 ? kBlock : 0;
+    Heard heard{loud / 44100.0, peakDb(samples, from + margin, to - margin), {}};
+    // From the first loud stretch on, only the end (where the tone fades out) is left aside.
+    for (qsizetype at = from; at + kStretch <= to - kBlock * 3; at += kStretch) {
+      bool throughout = true;
+      for (qsizetype part = at; part < at + kStretch && throughout; part += kBlock)
+        throughout = peakDb(samples, part, part + kBlock) > -30;
+      if (throughout) heard.frequencies.push_back(toneFrequency(samples, 44100, at, at + kStretch));
+    }
+    return heard;
   }
 
 private slots:
@@ -75,9 +112,10 @@ private slots:
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 5000);
     QTest::qWait(300);
     const Heard heard = measure(tap.finish());
-    QVERIFY2(std::abs(heard.seconds - seconds) < 0.15, qPrintable(QString::number(heard.seconds)));
-    QVERIFY2(std::abs(heard.frequency - frequency) < 0.02 * frequency, qPrintable(QString::number(heard.frequency)));
-    QVERIFY2(std::abs(heard.peakDb - peakDb) < 1.5, qPrintable(QString::number(heard.peakDb)));
+    QVERIFY2(std::abs(heard.seconds - seconds) < 0.15, qPrintable(heard.profile()));
+    QVERIFY2(std::abs(heard.frequency() - frequency) < 0.02 * frequency, qPrintable(heard.profile()));
+    QVERIFY2(heard.shareNear(frequency, 0.03) > 0.9, qPrintable(heard.profile()));
+    QVERIFY2(std::abs(heard.peakDb - peakDb) < 1.5, qPrintable(heard.profile()));
   }
 
   void positionFollowsWhatIsHeard() {
@@ -101,8 +139,8 @@ private slots:
     QTest::qWait(300);
     const Heard heard = measure(tap.finish());
     // The rate is set just after the start, so a sliver plays at 1x.
-    QVERIFY2(heard.seconds > 0.5 && heard.seconds < 0.8, qPrintable(QString::number(heard.seconds)));
-    QVERIFY2(std::abs(heard.frequency - 440) < 9, qPrintable(QString::number(heard.frequency)));
+    QVERIFY2(heard.seconds > 0.5 && heard.seconds < 0.8, qPrintable(heard.profile()));
+    QVERIFY2(std::abs(heard.frequency() - 440) < 9, qPrintable(heard.profile()));
   }
 };
 

@@ -1,0 +1,271 @@
+#include "app/recording_card.h"
+
+#include "app/recording_card_rules.h"
+#include "app/recording_name_box.h"
+#include "app/transcript_section.h"
+#include "base/detached.h"
+#include "media/inline_audio.h"
+#include "platform/clipboard.h"
+#include "ui/dialogs/kelvo_confirm.h"
+#include "ui/dialogs/kelvo_text_dialog.h"
+#include "ui/kit/kelvo_bevel.h"
+#include "ui/kit/kelvo_icon_circle.h"
+#include "ui/menu/kelvo_menu.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/kelvo_tint.h"
+#include "ui/theme/kelvo_tokens.h"
+#include "ui/theme/themed.h"
+
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <qcoro/qcorofuture.h>
+
+namespace {
+constexpr double kButton = 40;
+constexpr int kGap = 4;
+constexpr double kFocusRingWidth = 2;
+
+// The outline that shows which card the keyboard is on. It lies over the card and lets
+// every press through.
+class FocusRing : public QWidget {
+public:
+  explicit FocusRing(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    hide();
+  }
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(AppTheme::instance().scheme().primary, kFocusRingWidth));
+    const double inset = kFocusRingWidth / 2;
+    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), kelvo_tokens::kCardRadius,
+                            kelvo_tokens::kCardRadius);
+  }
+};
+
+bool byKeyboard(Qt::FocusReason reason) {
+  return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason ||
+         reason == Qt::OtherFocusReason;
+}
+}  // namespace
+
+RecordingCard::RecordingCard(QString path, QString name, InlinePlayer::AudioPath audioPath, NowPlaying& nowPlaying,
+                             QWidget* parent)
+    : RecordingCard(std::move(path), std::move(name), std::move(audioPath), nowPlaying, new QWidget, parent) {}
+
+RecordingCard::RecordingCard(QString path, QString name, InlinePlayer::AudioPath audioPath, NowPlaying& nowPlaying,
+                             QWidget* body, QWidget* parent)
+    : KelvoCard(body, parent), _path(std::move(path)), _name(std::move(name)) {
+  surface()->setTappable(false);
+  setFocusPolicy(Qt::StrongFocus);
+  setAccessibleName(_name);
+
+  _nameBox = new RecordingNameBox;
+  _nameBox->setText(_name);
+  connect(_nameBox, &KelvoTapTarget::tapped, this, [this] { _run(_rename()); });
+  _details = new QLabel;
+  _details->setWordWrap(true);
+  Themed::text(_details, TextRole::bodySmall, &ColorScheme::onSurfaceVariant);
+  _editButton = new KelvoIconCircle(QStringLiteral("edit"), KelvoColors::kBlue, kButton, [this] {
+    if (_actions.onEdit) _actions.onEdit();
+  });
+  _editButton->setToolTip(QStringLiteral("Edit"));
+  _editButton->setAccessibleName(QStringLiteral("Edit"));
+  _moreButton =
+      new KelvoIconCircle(QStringLiteral("more_vert"), KelvoColors::kGrey, kButton, [this] { _run(_more()); });
+  _moreButton->setToolTip(QStringLiteral("More"));
+  _moreButton->setAccessibleName(QStringLiteral("More"));
+
+  auto* heading = new QVBoxLayout;
+  heading->setSpacing(kGap);
+  heading->addWidget(_nameBox, 0, Qt::AlignLeft);
+  heading->addWidget(_details);
+  auto* top = new QHBoxLayout;
+  top->setSpacing(0);
+  top->addLayout(heading, 1);
+  top->addWidget(_editButton, 0, Qt::AlignTop);
+  top->addSpacing(kGap);
+  top->addWidget(_moreButton, 0, Qt::AlignTop);
+
+  _audio = new InlineAudio(_path, _name, std::move(audioPath), nowPlaying);
+  _transcript = new TranscriptSection;
+  connect(_transcript, &TranscriptSection::transcribeRequested, this, &RecordingCard::_transcribe);
+  connect(_transcript, &TranscriptSection::copyRequested, this,
+          [this] { _run(_copyAll(_transcript->words().text.value_or(QString()))); });
+  connect(_transcript, &TranscriptSection::editRequested, this,
+          [this] { _run(_editWords(_transcript->words().text.value_or(QString()))); });
+  connect(_transcript, &TranscriptSection::shareRequested, this,
+          [this] { _run(_shareWords(_transcript->words().text.value_or(QString()))); });
+
+  auto* column = new QVBoxLayout(body);
+  column->setContentsMargins(0, 4, 0, 4);
+  column->setSpacing(0);
+  column->addLayout(top);
+  column->addSpacing(kGap);
+  column->addWidget(_audio);
+  column->addSpacing(kGap);
+  column->addWidget(_transcript);
+
+  _focusRing = new FocusRing(this);
+  _showFlows();
+}
+
+void RecordingCard::setContent(const QString& name, const QString& details) {
+  _name = name;
+  _nameBox->setText(name);
+  setAccessibleName(name);
+  _details->setText(details);
+}
+
+QString RecordingCard::details() const { return _details->text(); }
+
+const RecordingWords& RecordingCard::words() const { return _transcript->words(); }
+
+void RecordingCard::setWords(const RecordingWords& words) { _transcript->setWords(words); }
+
+void RecordingCard::setActions(RecordingCardActions actions) {
+  _actions = std::move(actions);
+  _showFlows();
+}
+
+void RecordingCard::_showFlows() {
+  _editButton->setVisible(static_cast<bool>(_actions.onEdit));
+  _transcript->setCanShare(static_cast<bool>(_actions.shareOutside));
+}
+
+void RecordingCard::_run(QCoro::Task<void> task) { startDetached(std::move(task), QStringLiteral("recording card")); }
+
+void RecordingCard::_say(const QString& text) const {
+  if (_actions.say) _actions.say(text);
+}
+
+QCoro::Task<void> RecordingCard::_more() {
+  QPointer<RecordingCard> self(this);
+  const RecordingCardFlows flows{static_cast<bool>(_actions.onEdit), static_cast<bool>(_actions.onSave),
+                                 static_cast<bool>(_actions.onSaveSmaller), static_cast<bool>(_actions.onShare),
+                                 static_cast<bool>(_actions.shareOutside)};
+  QList<KelvoMenuEntry> entries;
+  for (const RecordingMenuRow& row : RecordingCardRules::menuRows(words(), flows)) {
+    const QColor accent = row.accent.isValid() ? row.accent : AppTheme::instance().scheme().primary;
+    entries.append({row.icon, accent, row.label, row.value, row.destructive, row.enabled});
+  }
+  const QVariant chosen = co_await showKelvoMenu(_moreButton, entries);
+  if (!self || !chosen.isValid()) co_return;
+  const QString value = chosen.toString();
+  const QString text = words().text.value_or(QString());
+  if (value == QLatin1String("transcribe")) _transcribe();
+  if (value == QLatin1String("copy")) co_await _copyAll(text);
+  if (value == QLatin1String("edit") && _actions.onEdit) _actions.onEdit();
+  if (value == QLatin1String("rename")) co_await _rename();
+  if (value == QLatin1String("save") && _actions.onSave) _actions.onSave();
+  if (value == QLatin1String("smaller") && _actions.onSaveSmaller) _actions.onSaveSmaller();
+  if (value == QLatin1String("share") && _actions.onShare) _actions.onShare();
+  if (value == QLatin1String("delete")) co_await _delete();
+}
+
+QCoro::Task<void> RecordingCard::_rename() {
+  QPointer<RecordingCard> self(this);
+  const QString current = _name;
+  const std::optional<QString> typed =
+      co_await askText(this, current, KelvoTextKind::plain, QStringLiteral("Rename"), QStringLiteral("Rename"));
+  if (!self || !typed) co_return;
+  const std::optional<QString> name = RecordingCardRules::renameTo(*typed, current);
+  if (!name || !_actions.onRename) co_return;
+  co_await _actions.onRename(*name);
+}
+
+QCoro::Task<void> RecordingCard::_delete() {
+  QPointer<RecordingCard> self(this);
+  KelvoConfirmOptions options;
+  options.words = _actions.deleteWarning;
+  options.cancelLabel = QStringLiteral("Keep");
+  options.tone = ButtonTone::danger;
+  const bool confirmed = co_await kelvoConfirm(this, QStringLiteral("Delete"),
+                                               QStringLiteral("Delete ") + _name + QLatin1Char('?'), options);
+  if (!self || !confirmed || !_actions.onDelete) co_return;
+  co_await _actions.onDelete();
+}
+
+void RecordingCard::_transcribe() {
+  // Open, so that the words show in full once they are written.
+  _transcript->setOpen(true);
+  if (_actions.onTranscribe) _actions.onTranscribe();
+}
+
+QCoro::Task<void> RecordingCard::_copyAll(QString text) {
+  QPointer<RecordingCard> self(this);
+  std::optional<QString> failure;
+  try {
+    co_await Clipboard::putText(text);
+  } catch (const std::exception& error) {
+    failure = QString::fromUtf8(error.what());
+  }
+  if (!self) co_return;
+  _say(failure ? QStringLiteral("Could not copy it: ") + *failure : RecordingCardRules::copiedMessage(text));
+}
+
+QCoro::Task<void> RecordingCard::_editWords(QString text) {
+  QPointer<RecordingCard> self(this);
+  AskTextOptions options;
+  options.allowEmpty = true;
+  options.icon = QStringLiteral("edit");
+  options.multiline = true;
+  options.selectTo = 0;
+  const std::optional<QString> answer = co_await askText(this, text, KelvoTextKind::message, QStringLiteral("Save"),
+                                                         QStringLiteral("Edit transcript"), options);
+  // The answer comes trimmed: words that differ only in spaces at their ends are the same.
+  if (!self || !answer || answer->trimmed() == text.trimmed() || !_actions.onSaveWords) co_return;
+  co_await _actions.onSaveWords(answer->trimmed());
+  if (self) _say(QStringLiteral("Transcript saved."));
+}
+
+QCoro::Task<void> RecordingCard::_shareWords(QString text) {
+  if (!_actions.shareOutside) co_return;
+  co_await _actions.shareOutside(text.toUtf8(), QStringLiteral("text/plain"), _name + QStringLiteral(".txt"));
+}
+
+void RecordingCard::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Space:
+      _audio->toggle();
+      return;
+    case Qt::Key_F2:
+      _run(_rename());
+      return;
+    case Qt::Key_Delete:
+      _run(_delete());
+      return;
+    case Qt::Key_Up:
+      emit stepRequested(-1);
+      return;
+    case Qt::Key_Down:
+      emit stepRequested(1);
+      return;
+    default:
+      KelvoCard::keyPressEvent(event);
+  }
+}
+
+void RecordingCard::focusInEvent(QFocusEvent* event) {
+  KelvoCard::focusInEvent(event);
+  _focusRing->setVisible(byKeyboard(event->reason()));
+  _focusRing->raise();
+}
+
+void RecordingCard::focusOutEvent(QFocusEvent* event) {
+  KelvoCard::focusOutEvent(event);
+  _focusRing->hide();
+}
+
+void RecordingCard::resizeEvent(QResizeEvent* event) {
+  KelvoCard::resizeEvent(event);
+  _focusRing->setGeometry(bevel()->geometry());
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "app/recording_words.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// Which of a card's flows exist. A flow that is not there yet shows no button or menu row,
+// never one that does nothing.
+struct RecordingCardFlows {
+  bool edit = false;  // the sound editor
+  bool save = false;  // a copy saved elsewhere
+  bool saveSmaller = false;  // a smaller copy saved elsewhere
+  bool share = false;  // the recording to the share sheet
+  bool shareWords = false;  // the transcript to the share sheet
+};
+
+// One row of a card's "More" menu.
+struct RecordingMenuRow {
+  QString value;  // "transcribe", "copy", "edit", "rename", "save", "smaller", "share", "delete"
+  QString icon;
+  QColor accent;  // invalid: the theme's primary colour
+  QString label;
+  bool enabled = true;
+  bool destructive = false;
+
+  bool operator==(const RecordingMenuRow&) const = default;
+};
+
+// The rules of a recording's card, apart from its widgets.
+namespace RecordingCardRules {
+
+inline const QString kSaveLabel = QStringLiteral("Save to phone");
+inline const QString kSmallerLabel = QStringLiteral("Save to phone and shrink");
+
+// The "More" menu's rows, in order, for the transcript state and the flows there are.
+QList<RecordingMenuRow> menuRows(const RecordingWords& words, const RecordingCardFlows& flows);
+
+// The name a typed answer renames to: trimmed, without the characters a file name may not
+// hold (\ / : * ? " < > |). None when that leaves nothing or the current name.
+std::optional<QString> renameTo(const QString& typed, const QString& current);
+
+// Words in the text: the pieces between runs of white space.
+qsizetype wordCount(const QString& text);
+// 1234567 → "1,234,567".
+QString groupedNumber(qsizetype number);
+// "Copied the whole transcription: 1,000 words" ("1 word" for one).
+QString copiedMessage(const QString& text);
+
+}  // namespace RecordingCardRules

@@ -1,0 +1,95 @@
+#include "app/recording_card_rules.h"
+
+#include <QtTest>
+
+using namespace RecordingCardRules;
+
+namespace {
+QStringList labels(const QList<RecordingMenuRow>& rows) {
+  QStringList shown;
+  for (const RecordingMenuRow& row : rows) shown << row.label + (row.enabled ? "" : " (off)");
+  return shown;
+}
+}  // namespace
+
+// What a recording's card decides without its widgets: its menu, the names it renames to
+// and what copying the words reports.
+class RecordingCardRulesTest : public QObject {
+  Q_OBJECT
+private slots:
+  void theMenuFollowsTheWordsAndTheFlows_data() {
+    QTest::addColumn<std::optional<QString>>("text");
+    QTest::addColumn<bool>("queued");
+    QTest::addColumn<bool>("allFlows");
+    QTest::addColumn<QStringList>("rows");
+    const std::optional<QString> none;
+    QTest::addRow("no words yet") << none << false << false << QStringList{"Transcribe", "Rename", "Delete"};
+    QTest::addRow("waiting in the queue")
+        << std::optional<QString>("Hello there") << true << false
+        << QStringList{"Transcribe again (off)", "Copy all the text", "Rename", "Delete"};
+    QTest::addRow("blank words") << std::optional<QString>(" \n ") << false << false
+                                 << QStringList{"Transcribe again", "Rename", "Delete"};
+    QTest::addRow("every flow there") << std::optional<QString>("Hello") << false << true
+                                      << QStringList{"Transcribe again", "Copy all the text",        "Edit",  "Rename",
+                                                     "Save to phone",    "Save to phone and shrink", "Share", "Delete"};
+  }
+  void theMenuFollowsTheWordsAndTheFlows() {
+    QFETCH(std::optional<QString>, text);
+    QFETCH(bool, queued);
+    QFETCH(bool, allFlows);
+    QFETCH(QStringList, rows);
+    RecordingWords words;
+    words.text = text;
+    words.queued = queued;
+    const RecordingCardFlows flows{allFlows, allFlows, allFlows, allFlows, allFlows};
+    const QList<RecordingMenuRow> menu = menuRows(words, flows);
+    QCOMPARE(labels(menu), rows);
+    QCOMPARE(menu.last().value, QStringLiteral("delete"));
+    QVERIFY(menu.last().destructive);
+  }
+
+  void renamingCleansTheTypedName_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<std::optional<QString>>("name");
+    QTest::addRow("spaces round and a question mark") << "  My talk? " << std::optional<QString>("My talk");
+    QTest::addRow("only question marks") << "???" << std::optional<QString>();
+    QTest::addRow("the current name") << " Talk " << std::optional<QString>();
+    QTest::addRow("every character a file name may not hold")
+        << "a\\b/c:d*e?f\"g<h>i|j" << std::optional<QString>("abcdefghij");
+    QTest::addRow("quotes and shell signs stay") << "It's $(here)" << std::optional<QString>("It's $(here)");
+    QTest::addRow("nothing typed") << "   " << std::optional<QString>();
+  }
+  void renamingCleansTheTypedName() {
+    QFETCH(QString, typed);
+    QFETCH(std::optional<QString>, name);
+    QCOMPARE(renameTo(typed, "Talk"), name);
+  }
+
+  void copyingCountsTheWords_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::addRow("one word") << "  hello\n"
+                              << "Copied the whole transcription: 1 word";
+    QTest::addRow("a thousand words") << QString("word ").repeated(1000)
+                                      << "Copied the whole transcription: 1,000 words";
+    QTest::addRow("runs of white space") << "a \t\n b   c"
+                                         << "Copied the whole transcription: 3 words";
+    QTest::addRow("nothing") << "  "
+                             << "Copied the whole transcription: 0 words";
+  }
+  void copyingCountsTheWords() {
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    QCOMPARE(copiedMessage(text), message);
+  }
+
+  void numbersAreGroupedByThousands() {
+    QCOMPARE(groupedNumber(0), QStringLiteral("0"));
+    QCOMPARE(groupedNumber(999), QStringLiteral("999"));
+    QCOMPARE(groupedNumber(1000), QStringLiteral("1,000"));
+    QCOMPARE(groupedNumber(1234567), QStringLiteral("1,234,567"));
+  }
+};
+
+QTEST_GUILESS_MAIN(RecordingCardRulesTest)
+#include "recording_card_rules_test.moc"

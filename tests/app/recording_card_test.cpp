@@ -1,0 +1,251 @@
+#include "app/recording_card.h"
+#include "app/recording_name_box.h"
+#include "app/recordings_library.h"
+#include "app/recordings_page.h"
+#include "app/transcript_section.h"
+#include "chunked_transcriber/recording_transcripts.h"
+#include "media/inline_audio.h"
+#include "media/now_playing.h"
+#include "media/one_playing.h"
+#include "platform/audio/audio_engine.h"
+#include "support/await_task.h"
+#include "support/media_fixtures.h"
+#include "support/scripted_transcriber.h"
+#include "ui/dialogs/kelvo_dialog_frame.h"
+#include "ui/dialogs/kelvo_text_dialog.h"
+#include "ui/kit/kelvo_clamped_text.h"
+#include "ui/kit/kelvo_icon_circle.h"
+#include "ui/kit/kelvo_icon_menu_item.h"
+#include "ui/kit/lazy_column.h"
+#include "ui/kit/motion.h"
+#include "ui/kit/tap_target.h"
+#include "ui/menu/kelvo_menu_panel.h"
+#include "ui/navigator/navigator.h"
+#include "ui/notification/notification_bar.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+QCoro::Task<std::optional<double>> noLength(QString) { co_return std::nullopt; }
+
+// The home list in a window of its own, over a folder of the test's, with the real audio
+// player playing against the engine's clock (nothing is heard) and a queue whose
+// transcriber is a script.
+struct Home {
+  explicit Home(const QString& folder) {
+    library = std::make_unique<RecordingsLibrary>(RecordingsLibrary::Parts{folder, noLength, &transcripts, &playing});
+    navigator = std::make_unique<Navigator>();
+    navigator->resize(900, 900);
+    navigator->push(new PageRoute([this] { return page = new RecordingsPage(library.get()); }, {"/", {}}));
+    navigator->show();
+  }
+  ~Home() { navigator.reset(); }
+
+  RecordingCard* card(const QString& path) const {
+    return page ? static_cast<RecordingCard*>(page->column()->builtRows().value(path)) : nullptr;
+  }
+  KelvoDialogFrame* dialog() const { return navigator->findChild<KelvoDialogFrame*>(); }
+  QPushButton* dialogButton(const QString& label) const {
+    KelvoDialogFrame* frame = dialog();
+    QWidget* host = frame ? frame->parentWidget() : nullptr;
+    for (QPushButton* button : host ? host->findChildren<QPushButton*>() : QList<QPushButton*>()) {
+      if (button->text() == label) return button;
+    }
+    return nullptr;
+  }
+
+  AudioEngine engine{AudioEngine::Output::clockOnly};
+  OnePlaying registry;
+  NowPlaying playing{&engine, &registry};
+  ScriptedTranscriber scripted;
+  RecordingTranscripts transcripts{scripted.function()};
+  std::unique_ptr<RecordingsLibrary> library;
+  std::unique_ptr<Navigator> navigator;
+  RecordingsPage* page = nullptr;
+};
+
+QStringList filesIn(const QString& folder) { return QDir(folder).entryList(QDir::Files, QDir::Name); }
+}  // namespace
+
+// The recording card on the home list: renaming, deleting, its words and its keys, against
+// real files.
+class RecordingCardTest : public QObject {
+  Q_OBJECT
+private:
+  QTemporaryDir _temp;
+  QString _folder;
+  QString _talk;
+  QString _notes;
+
+private slots:
+  void initTestCase() {
+    Motion::setEnabled(false);
+    _folder = _temp.filePath("recordings");
+    _talk = _folder + "/Talk.m4a";
+    _notes = _folder + "/Notes.m4a";
+  }
+
+  void init() {
+    QDir(_folder).removeRecursively();
+    QVERIFY(MediaFixtures::tone(_notes, 2));
+    QVERIFY(MediaFixtures::tone(_talk, 2));
+    QFile talk(_talk);
+    QVERIFY(talk.open(QIODevice::ReadWrite));
+    QVERIFY(talk.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+  }
+
+  void renamingByTheName_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("said");
+    QTest::addRow("spaces round and a question mark")
+        << "  My talk? " << QStringList{"My talk.m4a", "Notes.m4a"} << QString();
+    QTest::addRow("only question marks") << "???" << QStringList{"Notes.m4a", "Talk.m4a"} << QString();
+    QTest::addRow("the same name") << "Talk" << QStringList{"Notes.m4a", "Talk.m4a"} << QString();
+    QTest::addRow("a name that is taken")
+        << "Notes" << QStringList{"Notes.m4a", "Talk.m4a"} << "There is already a recording called Notes.";
+  }
+  void renamingByTheName() {
+    QFETCH(QString, typed);
+    QFETCH(QStringList, files);
+    QFETCH(QString, said);
+    Home home(_folder);
+    QTRY_VERIFY(home.card(_talk));
+    RecordingCard* card = home.card(_talk);
+    QCOMPARE(card->nameBox()->text(), QStringLiteral("Talk"));
+    QCOMPARE(card->nameBox()->accessibleName(), QStringLiteral("Rename"));
+    awaitTask(home.playing.play(_talk, "Talk", {}, _talk, 1.0));
+    card->nameBox()->activate();
+    auto* view = home.navigator->findChild<KelvoTextDialog*>();
+    QVERIFY(view);
+    auto* field = qobject_cast<QLineEdit*>(view->field());
+    QCOMPARE(field->text(), QStringLiteral("Talk"));
+    field->setText(typed);
+    view->confirm();
+    QTRY_COMPARE(filesIn(_folder), files);
+    if (!said.isEmpty()) QTRY_COMPARE(NotificationBar::currentText().value_or(QString()), said);
+    // A recording that gets a new name stops playing first; one that keeps its name plays on.
+    QCOMPARE(home.playing.isFor(_talk), files.contains("Talk.m4a"));
+    if (files.contains("My talk.m4a")) QTRY_VERIFY(home.card(_folder + "/My talk.m4a"));
+  }
+
+  void deletingAsksFirst() {
+    Home home(_folder);
+    QTRY_VERIFY(home.card(_talk));
+    home.card(_talk)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(home.card(_talk), Qt::Key_Delete);
+    QTRY_VERIFY(home.dialog());
+    QCOMPARE(home.dialog()->titleText()->text(), QStringLiteral("Delete Talk?"));
+    QVERIFY(home.dialogButton("Keep"));
+    home.dialogButton("Keep")->click();
+    QTRY_VERIFY(!home.dialog());
+    QCOMPARE(filesIn(_folder), QStringList({"Notes.m4a", "Talk.m4a"}));
+
+    // Confirmed while it plays: playback stops, then the file goes.
+    home.card(_talk)->audio()->toggle();
+    QTRY_VERIFY(home.playing.playing());
+    home.card(_talk)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(home.card(_talk), Qt::Key_Delete);
+    QTRY_VERIFY(home.dialogButton("Delete"));
+    home.dialogButton("Delete")->click();
+    QTRY_COMPARE(filesIn(_folder), QStringList{"Notes.m4a"});
+    QCOMPARE(home.playing.current(), std::nullopt);
+    QCOMPARE(home.registry.owner(), nullptr);
+  }
+
+  void theWordsCanBeCopiedEditedAndRead() {
+    const QString thousand = QString("word ").repeated(1000).trimmed();
+    {
+      Home setup(_folder);
+      awaitTask(setup.library->saveWords(_talk, thousand));
+      awaitTask(setup.library->saveWords(_notes, "   "));
+    }
+    Home home(_folder);
+    QTRY_VERIFY(home.card(_talk) && home.card(_talk)->words().text);
+    QTRY_VERIFY(home.card(_notes) && home.card(_notes)->words().text);
+    TranscriptSection* words = home.card(_talk)->transcript();
+    QVERIFY(words->copyButton()->isVisibleTo(home.card(_talk)));
+    QVERIFY(!words->editButton()->isVisibleTo(home.card(_talk)));  // only once opened
+    words->copyButton()->click();
+    QTRY_COMPARE(NotificationBar::currentText().value_or(QString()),
+                 QStringLiteral("Copied the whole transcription: 1,000 words"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), thousand);
+
+    // Opened, it reads in full and offers Edit; Share waits for the sharing flow.
+    QCOMPARE(words->textView()->maxLines(), 4);
+    words->textRow()->activate();
+    QCOMPARE(words->textView()->maxLines(), 0);
+    QVERIFY(words->editButton()->isVisibleTo(home.card(_talk)));
+    QVERIFY(!words->shareButton()->isVisibleTo(home.card(_talk)));
+    words->editButton()->click();
+    auto* view = home.navigator->findChild<KelvoTextDialog*>();
+    QVERIFY(view);
+    auto* field = qobject_cast<GrowingTextField*>(view->field());
+    QVERIFY(field);
+    QCOMPARE(field->textCursor().position(), 0);
+    field->setPlainText("  Fewer words now.\n");
+    view->confirm();
+    QTRY_COMPARE(NotificationBar::currentText().value_or(QString()), QStringLiteral("Transcript saved."));
+    QTRY_COMPARE(home.card(_talk)->transcript()->textView()->text(), QStringLiteral("Fewer words now."));
+
+    // Blank words: said plainly, with nothing to copy or share.
+    TranscriptSection* blank = home.card(_notes)->transcript();
+    QCOMPARE(blank->textView()->text(), QStringLiteral("(nothing it could make out)"));
+    QVERIFY(!blank->copyButton()->isVisibleTo(home.card(_notes)));
+    blank->textRow()->activate();
+    QVERIFY(!blank->shareButton()->isVisibleTo(home.card(_notes)));
+  }
+
+  void theMoreMenuOffersOnlyFlowsThatExist() {
+    Home home(_folder);
+    QTRY_VERIFY(home.card(_talk));
+    RecordingCard* card = home.card(_talk);
+    QVERIFY(!card->editButton()->isVisibleTo(card));  // the editor is not there yet
+    QCOMPARE(card->moreButton()->accessibleName(), QStringLiteral("More"));
+    card->moreButton()->activate();
+    KelvoMenuPanel* panel = nullptr;
+    QTRY_VERIFY((panel = home.navigator->findChild<KelvoMenuPanel*>()));
+    QStringList rows;
+    KelvoIconMenuItem* rename = nullptr;
+    for (KelvoIconMenuItem* row : panel->findChildren<KelvoIconMenuItem*>()) {
+      rows << row->label();
+      if (row->label() == "Rename") rename = row;
+    }
+    QCOMPARE(rows, QStringList({"Transcribe", "Rename", "Delete"}));
+    rename->activate();
+    QTRY_VERIFY(home.navigator->findChild<KelvoTextDialog*>());
+  }
+
+  void theKeyboardWorksTheFocusedCard() {
+    Home home(_folder);
+    QTRY_VERIFY(home.card(_talk) && home.card(_notes));
+    RecordingCard* talk = home.card(_talk);
+    talk->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(talk, Qt::Key_Space);
+    QTRY_VERIFY(home.playing.isFor(_talk) && home.playing.playing());
+    QTest::keyClick(talk, Qt::Key_Space);
+    QTRY_VERIFY(!home.playing.playing());
+    QTest::keyClick(talk, Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), home.card(_notes));
+    QTest::keyClick(home.card(_notes), Qt::Key_Up);
+    QCOMPARE(QApplication::focusWidget(), talk);
+    QTest::keyClick(talk, Qt::Key_F2);
+    QTRY_VERIFY(home.navigator->findChild<KelvoTextDialog*>());
+    // Every control of the card has a name for assistive technology.
+    for (QWidget* control : {static_cast<QWidget*>(talk->nameBox()), static_cast<QWidget*>(talk->moreButton()),
+                             static_cast<QWidget*>(talk->audio()->speedButton())}) {
+      QVERIFY2(!control->accessibleName().isEmpty(), control->metaObject()->className());
+    }
+    QCOMPARE(talk->accessibleName(), QStringLiteral("Talk"));
+  }
+};
+
+QTEST_MAIN(RecordingCardTest)
+#include "recording_card_test.moc"
