@@ -140,6 +140,15 @@ private slots:
     // A cancel clears the failure; the next begin starts afresh.
     awaitTask(rig.r().cancel());
     QVERIFY(!rig.r().error());
+    if (hang) {
+      // The microphone that never started does start in the end: nothing comes back to life,
+      // and the waits that gave up on it all finish.
+      rig.script->startGate.complete();
+      QTest::qWait(100);
+      QVERIFY(rig.r().idle());
+      QVERIFY(!rig.r().starting());
+      QVERIFY(!rig.r().started());
+    }
   }
 
   // A second Stop or a Cancel while the first stop finishes waits for it: the result is
