@@ -129,16 +129,16 @@ QCoro::Task<> BackgroundRecordPage::_stop() {
 QCoro::Task<> BackgroundRecordPage::_cancel() {
   QPointer<BackgroundRecordPage> self(this);
   if (_recording.started()) {
-    KelvoDialogSpec spec;
-    spec.icon = {QStringLiteral("fiber_manual_record"), &ColorScheme::error};
-    spec.title = QStringLiteral("Still recording");
-    spec.content = stillRecordingContent();
+    KelvoDialogSpec form;
+    form.icon = {QStringLiteral("fiber_manual_record"), &ColorScheme::error};
+    form.title = QStringLiteral("Still recording");
+    form.content = stillRecordingContent();
     QPushButton* keep = kelvoDialogButton(QStringLiteral("Keep recording"), ButtonKind::text);
     QObject::connect(keep, &QPushButton::clicked, keep, [keep] { kelvoClosePopup(keep); });
-    spec.actions = {kelvoDialogAction(QStringLiteral("Discard"), ButtonKind::text, QStringLiteral("discard"),
+    form.actions = {kelvoDialogAction(QStringLiteral("Discard"), ButtonKind::text, QStringLiteral("discard"),
                                       ButtonTone::danger),
                     keep, kelvoDialogAction(QStringLiteral("Save"), ButtonKind::filled, QStringLiteral("save"))};
-    const std::optional<QString> answer = co_await kelvoDialog<QString>(this, std::move(spec));
+    const std::optional<QString> answer = co_await kelvoDialog<QString>(this, std::move(form));
     if (!self || !answer) co_return;  // gone, or no answer: the recording goes on
     if (*answer == QStringLiteral("save")) {
       co_await _stop();

@@ -4,17 +4,17 @@
 
 QCoro::Task<bool> kelvoConfirm(QWidget* context, QString confirmLabel, QString title, KelvoConfirmOptions options) {
   const bool danger = options.tone == ButtonTone::danger;
-  KelvoDialogSpec spec;
-  spec.title = std::move(title);
-  spec.icon = {options.icon, danger ? &ColorScheme::error : &ColorScheme::primary};
+  KelvoDialogSpec form;
+  form.title = std::move(title);
+  form.icon = {options.icon, danger ? &ColorScheme::error : &ColorScheme::primary};
   if (options.content) {
-    spec.content = options.content;
+    form.content = options.content;
   } else if (!options.words.isEmpty()) {
-    spec.content = KelvoDialogFrame::words(options.words);
+    form.content = KelvoDialogFrame::words(options.words);
   }
-  spec.actions = {kelvoDialogAction(options.cancelLabel, ButtonKind::text, false),
+  form.actions = {kelvoDialogAction(options.cancelLabel, ButtonKind::text, false),
                   kelvoDialogAction(confirmLabel, ButtonKind::filled, true, options.tone)};
-  spec.dismissible = options.dismissible;
-  const std::optional<bool> answer = co_await kelvoDialog<bool>(context, std::move(spec));
+  form.dismissible = options.dismissible;
+  const std::optional<bool> answer = co_await kelvoDialog<bool>(context, std::move(form));
   co_return answer.value_or(false);
 }

@@ -28,17 +28,17 @@ QCoro::Task<QVariant> open(QWidget* context, QWidget* surface, PopupRoute::Optio
 }
 }  // namespace
 
-QCoro::Task<QVariant> openDialog(QWidget* context, KelvoDialogSpec spec) {
+QCoro::Task<QVariant> openDialog(QWidget* context, KelvoDialogSpec form) {
   QWidget* content = nullptr;
-  if (spec.builder) {
-    content = spec.builder();
+  if (form.builder) {
+    content = form.builder();
     // The parts not used would be left behind.
-    delete spec.content;
-    qDeleteAll(spec.actions);
+    delete form.content;
+    qDeleteAll(form.actions);
   } else {
-    content = new KelvoDialogFrame({spec.icon, spec.title, spec.content, std::move(spec.actions)});
+    content = new KelvoDialogFrame({form.icon, form.title, form.content, std::move(form.actions)});
   }
-  QWidget* focus = spec.focus;
+  QWidget* focus = form.focus;
   if (!focus) {
     auto* frame = qobject_cast<KelvoDialogFrame*>(content);
     if (!frame) frame = content->findChild<KelvoDialogFrame*>();
@@ -47,7 +47,7 @@ QCoro::Task<QVariant> openDialog(QWidget* context, KelvoDialogSpec spec) {
   PopupRoute::Options options;
   options.kind = PopupRoute::Kind::dialog;
   options.barrier = PopupRoute::Barrier::dimmed;
-  options.dismissible = spec.dismissible == Dismissible::yes;
+  options.dismissible = form.dismissible == Dismissible::yes;
   options.placement = [](const QRect& area, QWidget* surface) {
     return popup_placement::dialog(area, [surface](int width) { return wishedHeight(surface, width); });
   };

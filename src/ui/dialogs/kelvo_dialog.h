@@ -55,7 +55,7 @@ struct KelvoDialogSpec {
 };
 
 namespace kelvo_dialog_detail {
-QCoro::Task<QVariant> openDialog(QWidget* context, KelvoDialogSpec spec);
+QCoro::Task<QVariant> openDialog(QWidget* context, KelvoDialogSpec form);
 QCoro::Task<QVariant> openSheet(QWidget* context, std::function<QWidget*()> builder);
 
 template <typename T>
@@ -67,8 +67,8 @@ std::optional<T> answerAs(const QVariant& answer) {
 
 // A modal dialog; completes with the value an action closed it with, or nothing.
 template <typename T>
-QCoro::Task<std::optional<T>> kelvoDialog(QWidget* context, KelvoDialogSpec spec) {
-  const QVariant answer = co_await kelvo_dialog_detail::openDialog(context, std::move(spec));
+QCoro::Task<std::optional<T>> kelvoDialog(QWidget* context, KelvoDialogSpec form) {
+  const QVariant answer = co_await kelvo_dialog_detail::openDialog(context, std::move(form));
   co_return kelvo_dialog_detail::answerAs<T>(answer);
 }
 

@@ -239,8 +239,8 @@ QCoro::Task<std::optional<QString>> askText(QWidget* context, QString initial, K
       TextQuestion(std::move(initial), kind,
                    {.allowEmpty = options.allowEmpty, .multiline = options.multiline, .selectTo = options.selectTo}),
       std::move(okLabel), std::move(title), options.icon);
-  KelvoDialogSpec spec;
-  spec.builder = [view] { return static_cast<QWidget*>(view); };
-  spec.focus = view->field();
-  co_return co_await kelvoDialog<QString>(context, std::move(spec));
+  KelvoDialogSpec form;
+  form.builder = [view] { return static_cast<QWidget*>(view); };
+  form.focus = view->field();
+  co_return co_await kelvoDialog<QString>(context, std::move(form));
 }

@@ -138,10 +138,10 @@ private slots:
     QList<QWidget*> actions;
     const QStringList labels{"Discard", "Keep recording", "Save"};
     for (int i = 0; i < count; ++i) actions << kelvoDialogAction(labels.at(i), ButtonKind::text, i);
-    KelvoDialogSpec spec;
-    spec.title = "Stop recording?";
-    spec.actions = actions;
-    QCoro::Task<std::optional<int>> answer = kelvoDialog<int>(_caller, std::move(spec));
+    KelvoDialogSpec form;
+    form.title = "Stop recording?";
+    form.actions = actions;
+    QCoro::Task<std::optional<int>> answer = kelvoDialog<int>(_caller, std::move(form));
 
     auto* frame = popupChild<KelvoDialogFrame>();
     QVERIFY(frame);
