@@ -31,6 +31,18 @@ stop_server() {
   rm -f "$pids"
 }
 
+# A fresh server's virtual microphone delivers nothing for up to a second, until the silent
+# streams run its sink in real time; a recording started in that gap would lose its first
+# second. Wait until the streams are playing and the microphone gives sound.
+warm_up_microphone() {
+  for _ in $(seq 50); do
+    [ "$(pactl list short sink-inputs | wc -l)" -ge 2 ] && break
+    sleep 0.1
+  done
+  timeout 10 parec --device=kelvo_mic --latency-msec=20 --raw --format=s16le --rate=44100 --channels=1 \
+    2>/dev/null | head -c 4410 >/dev/null || true
+}
+
 start_server() {
   stop_server
   rm -rf "$folder"
@@ -70,6 +82,7 @@ PA
       < /dev/zero >/dev/null 2>&1 &
     echo $! >> "$folder/pids"
   done
+  warm_up_microphone
   echo "$PULSE_SERVER"
 }
 
