@@ -5,6 +5,8 @@
 #include "sound_recorder/background_record_page.h"
 #include "sound_recorder/recording_bar.h"
 #include "media/now_playing_bar_host.h"
+#include "ui/hints/kelvo_hints.h"
+#include "ui/loupe/kelvo_hold_loupe.h"
 #include "ui/navigator/nav_history.h"
 #include "ui/navigator/navigator.h"
 #include "ui/theme/app_theme.h"
@@ -16,6 +18,8 @@
 #include <QVBoxLayout>
 
 namespace {
+constexpr std::chrono::milliseconds kHoldTime{500};
+
 QPointer<Navigator>& navKey() {
   static QPointer<Navigator> key;
   return key;
@@ -25,6 +29,7 @@ QPointer<Navigator>& navKey() {
 KelvoSuiteSoundRecorderApp::KelvoSuiteSoundRecorderApp(QWidget* parent)
     : QWidget(parent), _navigator(new Navigator()) {
   navKey() = _navigator;
+  KelvoHints::install();
   _navigator->addObserver(&NavHistory::instance());
   static RecordScreenObserver recordScreens;
   _navigator->addObserver(&recordScreens);
@@ -36,7 +41,8 @@ KelvoSuiteSoundRecorderApp::KelvoSuiteSoundRecorderApp(QWidget* parent)
   auto* recordingBar = new RecordingBarHost(new NowPlayingBarHost(_navigator), [] {
     if (Navigator* navigator = navKey()) openRecordView(navigator);
   });
-  layout->addWidget(new TextSizeScope(recordingBar));
+  // A resting finger magnifies whatever lies under it, on every screen.
+  layout->addWidget(new KelvoHoldLoupe(new TextSizeScope(recordingBar), kHoldTime));
 
   _navigator->push(new PageRoute([] { return new RecordingsPage(); }, {QStringLiteral("/"), {}}));
   connect(&AppTheme::instance(), &ChangeNotifier::changed, this, qOverload<>(&QWidget::update));

@@ -1,6 +1,7 @@
 #include "app/recording_words.h"
 
 #include "chunked_transcriber/recording_transcripts.h"
+#include "transcriber/whisper_transcriber.h"
 
 #include <algorithm>
 
@@ -12,6 +13,7 @@ RecordingWords RecordingWords::of(const QString& path, std::optional<QString> te
   words.progress = transcripts.progress().value();
   words.queued = transcripts.queued(path);
   words.failed = transcripts.failed(path);
+  words.failedForModel = words.failed && transcripts.failureOf(path) == WhisperTranscriber::kNoModelText;
   return words;
 }
 
@@ -25,6 +27,14 @@ RecordingWords::Shows RecordingWords::shows() const {
 QString RecordingWords::writingLine() const {
   const QString line = QStringLiteral("The transcriber is writing it down…");
   return progress < 1 ? line : line + QLatin1Char(' ') + QString::number(progress) + QLatin1Char('%');
+}
+
+QString RecordingWords::failureLine() const {
+  if (failedForModel) {
+    return QStringLiteral("The transcriber could not write this one down: its speech model is not in place. Get it "
+                          "ready under Transcriber in Settings.");
+  }
+  return QStringLiteral("The transcriber could not write this one down.");
 }
 
 std::optional<double> RecordingWords::barValue() const {

@@ -17,6 +17,7 @@ struct RecordingWords {
   qint64 progress = 0;   // the queue's percent, meaningful only while running
   bool queued = false;   // running or waiting
   bool failed = false;   // the last attempt failed
+  bool failedForModel = false;  // ... because the speech model is not in place
 
   // The stored transcript as read, with the queue's state for the path.
   static RecordingWords of(const QString& path, std::optional<QString> text, const RecordingTranscripts& transcripts);
@@ -27,6 +28,8 @@ struct RecordingWords {
   // The progress bar's fill, 0 to 1; none while the percent is still 0 (the bar moves
   // without a value).
   std::optional<double> barValue() const;
+  // The line under a recording whose last attempt failed.
+  QString failureLine() const;
 
   bool operator==(const RecordingWords&) const = default;
 };

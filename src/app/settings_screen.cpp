@@ -1,5 +1,6 @@
 #include "app/settings_screen.h"
 
+#include "transcriber/transcriber_card.h"
 #include "ui/app_bar/kelvo_app_bar.h"
 #include "ui/kit/text_size_card.h"
 
@@ -30,6 +31,7 @@ SettingsScreen::SettingsScreen(QWidget* parent)
   column->addWidget(_bar);
   column->addWidget(scroll, 1);
 
+  addCard(new TranscriberCard());
   addCard(new TextSizeCard(QStringLiteral("soundrecorder.settings.text_size")));
 }
 

@@ -120,6 +120,7 @@ void TranscriptSection::redraw() {
   if (shows == RecordingWords::Shows::writing) _status->setText(_words.writingLine());
   if (shows == RecordingWords::Shows::waiting) _status->setText(QStringLiteral("Waiting to be transcribed…"));
   _failure->setVisible(shows == RecordingWords::Shows::missing && _words.failed);
+  _failure->setText(_words.failureLine());
 
   _bar->setVisible(shows == RecordingWords::Shows::writing);
   _bar->setValue(_words.barValue());

@@ -92,7 +92,7 @@ QCoro::Task<void> RecordingTranscripts::_writeDown(QString path) {
     }
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("recording transcript ") + path, error);
-    if (self) _failed.insert(path);
+    if (self) _failed.insert(path, QString::fromUtf8(error.what()));
   }
   if (!self) co_return;
   _current.set(std::nullopt);

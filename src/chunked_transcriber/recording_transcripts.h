@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -50,6 +51,8 @@ public:
   QCoro::Task<void> deleted(QString path);
   bool queued(const QString& path) const;
   bool failed(const QString& path) const;
+  // Why the last attempt failed, as its error said; empty when it did not fail.
+  QString failureOf(const QString& path) const { return _failed.value(path); }
   // Whether a recording is being written down or waiting; tests wait for this to clear.
   bool busy() const { return _running; }
 
@@ -71,7 +74,7 @@ private:
   ValueHolder<qint64> _changes{0};
   QList<QString> _pending;
   std::optional<QString> _taking;  // taken from pending, its file being looked for
-  QSet<QString> _failed;
+  QHash<QString, QString> _failed;  // path -> the error of its last attempt
   QSet<QString> _startOver;
   bool _running = false;
 };

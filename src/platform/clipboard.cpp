@@ -13,3 +13,8 @@ QCoro::Task<void> Clipboard::putText(QString text) {
   if (clipboard->text() != text) throw StateError(QStringLiteral("The clipboard did not take the text."));
   co_return;
 }
+
+QCoro::Task<bool> Clipboard::hasText() {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  co_return clipboard && !clipboard->text().isEmpty();
+}

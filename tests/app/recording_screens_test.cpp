@@ -11,6 +11,7 @@
 #include "sound_recorder/recording_place.h"
 #include "ui/app_bar/kelvo_app_bar.h"
 #include "ui/app_bar/nav_buttons.h"
+#include "ui/hints/hints_view.h"
 #include "ui/kit/kelvo_fab.h"
 #include "ui/kit/kelvo_symbol.h"
 #include "ui/kit/motion.h"
@@ -158,6 +159,25 @@ private slots:
     view->pauseButton()->click();
     QTRY_VERIFY(!_recording.paused());
     QCOMPARE(view->micSymbol()->colour(), QColor(0xD5, 0, 0));
+  }
+
+  // "Show hints" explains the recording screen's controls while it records.
+  void hintsExplainTheRecordingScreen() {
+    BackgroundRecordPage* page = startRecording();
+    QAbstractButton* show = nullptr;
+    for (QAbstractButton* button : page->appBar()->findChildren<QAbstractButton*>()) {
+      if (button->toolTip() == QStringLiteral("Show hints") && button->isVisible()) show = button;
+    }
+    QVERIFY(show);
+    show->click();
+    HintsView* hints = nullptr;
+    QTRY_VERIFY(hints = _app->findChild<HintsView*>());
+    QVERIFY(hints->layout().placed.size() >= 2);
+    QVERIFY(hints->layout().placed.first().callout);
+    snap(_app.get(), "hints-recording");
+    QTest::keyClick(hints, Qt::Key_Escape);
+    QTRY_VERIFY(!_app->findChild<HintsView*>());
+    QVERIFY(_recording.started());
   }
 
   // Escape leaves the screen like Back; the recording goes on under the red bar, whose tap

@@ -6,11 +6,13 @@
 #include "support/await_task.h"
 #include "support/media_fixtures.h"
 #include "support/scripted_transcriber.h"
+#include "transcriber/whisper_transcriber.h"
 
 #include <QFile>
 #include <QPromise>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
 #include <QtTest>
 
 #include <qcoro/qcorofuture.h>
@@ -267,6 +269,23 @@ private slots:
     QTRY_COMPARE(library.wordsFor(b).text, std::optional<QString>("edited words"));
     scripted.last().answer.complete(std::nullopt);
     QTRY_VERIFY(library.wordsFor(c).failed);
+    QCOMPARE(library.wordsFor(c).failureLine(), QStringLiteral("The transcriber could not write this one down."));
+    QTRY_VERIFY(!transcripts.busy());
+  }
+
+  // A recording that failed for want of the speech model says where to get it ready.
+  void aFailureForWantOfTheModelPointsToSettings() {
+    const QString a = _folder + "/a.m4a";
+    QVERIFY(bytes(a, "x"));
+    RecordingTranscripts transcripts([](QString, bool, PercentCallback) -> QCoro::Task<QString> {
+      throw StateError(WhisperTranscriber::kNoModelText);
+      co_return QString();
+    });
+    RecordingsLibrary library({_folder, noLength, &transcripts});
+    awaitTask(library.read());
+    library.transcribe(a);
+    QTRY_VERIFY(library.wordsFor(a).failed);
+    QVERIFY(library.wordsFor(a).failureLine().contains(QStringLiteral("Get it ready under Transcriber in Settings.")));
     QTRY_VERIFY(!transcripts.busy());
   }
 

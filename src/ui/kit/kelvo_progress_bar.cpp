@@ -52,6 +52,11 @@ void KelvoProgressBar::followSweep() {
   if (!sweeping) _sweep->stop();
 }
 
+void KelvoProgressBar::setFillRole(ColorRole role) {
+  _fillRole = role;
+  update();
+}
+
 void KelvoProgressBar::paintEvent(QPaintEvent*) {
   const ColorScheme& scheme = AppTheme::instance().scheme();
   QPainter painter(this);
@@ -75,6 +80,6 @@ void KelvoProgressBar::paintEvent(QPaintEvent*) {
     fill.setRight(std::min(track.right(), left + stretch));
   }
   if (fill.width() <= 0) return;
-  painter.setBrush(scheme.primary);
+  painter.setBrush(scheme.*_fillRole);
   painter.drawRoundedRect(fill, radius, radius);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/theme/color_scheme.h"
+
 #include <QWidget>
 
 #include <optional>
@@ -17,6 +19,9 @@ public:
   // A fraction from 0 to 1 (clamped), or none for the moving bar.
   void setValue(std::optional<double> value);
 
+  // The scheme's role the filled part is drawn in; primary unless told.
+  void setFillRole(ColorRole role);
+
   QSize sizeHint() const override;
 
 protected:
@@ -28,5 +33,6 @@ private:
   void followSweep();
 
   std::optional<double> _value;
+  ColorRole _fillRole = &ColorScheme::primary;
   QVariantAnimation* _sweep;
 };

@@ -41,7 +41,13 @@ inline constexpr int kLevelBarWidth = 220;
 inline constexpr int kLevelBarHeight = 8;
 inline constexpr double kLevelBarRadius = 8;
 
+// The hold loupe: the lenses' rim, and the pill that says what lifting the finger offers.
+inline constexpr unsigned kLoupeRimRgb = 0xF2EAF2;
+inline constexpr unsigned kLoupePillRgb = 0x202020;
+inline constexpr double kLoupePillOpacity = 0.9;
+
 // Durations, in milliseconds.
 inline constexpr int kShortMotionMs = 200;  // folds, arrows, ripples, the theme's cross-fade
+inline constexpr int kHintsFadeMs = 150;    // the hints overlay coming and going
 
 }  // namespace kelvo_tokens

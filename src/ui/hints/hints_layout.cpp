@@ -1,0 +1,210 @@
+#include "ui/hints/hints_layout.h"
+
+#include <QLineF>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace hints_layout {
+namespace {
+constexpr double kEdge = 8;            // callouts keep this far from the left and right edges
+constexpr double kRingStep = 4;        // between the rings of candidates above and below
+constexpr double kRingCost = 0.6;
+constexpr double kBelowCost = 0.2;
+constexpr double kSideCost = 0.4;
+constexpr double kGoodEnough = 0.05;   // a candidate this cheap ends the search
+constexpr double kCoverWeight = 100;   // square pixels of another control that cost 1
+constexpr double kLegendMaxWidth = 420;
+
+double overlapArea(const QRectF& a, const QRectF& b) {
+  const QRectF both = a.intersected(b);
+  return both.isEmpty() ? 0 : both.width() * both.height();
+}
+
+struct Candidate {
+  QRectF rect;
+  HintSide side;
+  double cost;
+};
+
+// Picks the cheapest candidate for hint i, or none.
+class CandidateSearch {
+public:
+  CandidateSearch(const QList<PlacedHint>& placed, int index, const QList<Hint>& hints)
+      : _placed(placed), _index(index), _hints(hints) {}
+
+  // False once the search can stop.
+  bool offer(const QRectF& rect, HintSide side, double cost) {
+    const QRectF& own = _hints.at(_index).control;
+    if (overlapArea(rect, own) > 0) return true;
+    for (int j = 0; j < _index; ++j) {
+      const auto& callout = _placed.at(j).callout;
+      if (callout && overlapArea(rect, *callout) > 0) return true;
+    }
+    for (int j = 0; j < _hints.size(); ++j) {
+      if (j != _index) cost += overlapArea(rect, _hints.at(j).control) / kCoverWeight;
+    }
+    if (!_best || cost < _best->cost) _best = Candidate{rect, side, cost};
+    return cost >= kGoodEnough;
+  }
+
+  const std::optional<Candidate>& best() const { return _best; }
+
+private:
+  const QList<PlacedHint>& _placed;
+  int _index;
+  const QList<Hint>& _hints;
+  std::optional<Candidate> _best;
+};
+
+struct Band {
+  double width;
+  double minY;
+  double maxY;
+};
+
+std::optional<Candidate> place(const QList<PlacedHint>& placed, const QList<Hint>& hints, int i, QSizeF size,
+                               const Band& band) {
+  const QRectF& r = hints.at(i).control;
+  const double w = size.width();
+  const double h = size.height();
+  const double d = r.center().x() - w / 2;
+  const double s = w / 2 + kEdge;
+  const std::array<double, 7> xs{d, d - s, d + s, d - 2 * s, d + 2 * s, d - 3 * s, d + 3 * s};
+  const double maxLeft = std::max(kEdge, band.width - kEdge - w);
+  CandidateSearch search(placed, i, hints);
+
+  auto ring = [&](int k, HintSide side) {
+    const double y = side == HintSide::above ? r.top() - kControlGap - h - k * (h + kRingStep)
+                                             : r.bottom() + kControlGap + k * (h + kRingStep);
+    if (y < band.minY || y + h > band.maxY) return true;
+    for (double x : xs) {
+      const double cost = kRingCost * k + (side == HintSide::below ? kBelowCost : 0) + std::abs(x - d) / 1000;
+      if (!search.offer(QRectF(std::clamp(x, kEdge, maxLeft), y, w, h), side, cost)) return false;
+    }
+    return true;
+  };
+  auto sides = [&] {
+    const double top = std::clamp(r.center().y() - h / 2, band.minY, std::max(band.minY, band.maxY - h));
+    const double leftX = r.left() - kControlGap - w;
+    if (leftX >= kEdge && top + h <= band.maxY) {
+      if (!search.offer(QRectF(leftX, top, w, h), HintSide::left, kSideCost)) return false;
+    }
+    const double rightX = r.right() + kControlGap;
+    if (rightX + w <= band.width - kEdge && top + h <= band.maxY) {
+      if (!search.offer(QRectF(rightX, top, w, h), HintSide::right, kSideCost)) return false;
+    }
+    return true;
+  };
+
+  bool going = ring(0, HintSide::above) && ring(0, HintSide::below) && sides();
+  for (int k = 1; going && k < 4; ++k) going = ring(k, HintSide::above) && ring(k, HintSide::below);
+  return search.best();
+}
+
+// Leftovers go into the legend; callouts it covers join them until nothing changes.
+void addLegend(HintsLayout& layout, const HintsArea& area, double maxY, double lineHeight) {
+  const double width = std::min(area.size.width() - 32, kLegendMaxWidth);
+  for (;;) {
+    const qsizetype count = layout.leftovers().size();
+    if (count == 0) {
+      layout.legend.reset();
+      return;
+    }
+    const qsizetype lines = std::min<qsizetype>(count, kLegendLines) + (count > kLegendLines ? 1 : 0);
+    const double height = 16 + lines * (lineHeight + 12);
+    const QRectF box((area.size.width() - width) / 2, maxY - 8 - height, width, height);
+    layout.legend = box;
+    bool changed = false;
+    for (PlacedHint& placed : layout.placed) {
+      if (placed.callout && overlapArea(*placed.callout, box) > 0) {
+        placed.callout.reset();
+        placed.side = HintSide::above;
+        changed = true;
+      }
+    }
+    if (!changed) return;
+  }
+}
+}  // namespace
+
+void addUnlessDuplicate(QList<Hint>& hints, Hint hint) {
+  const QPointF centre = hint.control.center();
+  for (const Hint& other : hints) {
+    if (other.text == hint.text && QLineF(other.control.center(), centre).length() < kDuplicateDistance) return;
+  }
+  hints.append(std::move(hint));
+}
+
+void sortInReadingOrder(QList<Hint>& hints) {
+  // A stable merge copes with the row rule not being transitive across long chains.
+  std::stable_sort(hints.begin(), hints.end(), [](const Hint& a, const Hint& b) {
+    const QPointF ca = a.control.center();
+    const QPointF cb = b.control.center();
+    if (std::abs(ca.y() - cb.y()) > kRowTolerance) return ca.y() < cb.y();
+    return ca.x() < cb.x();
+  });
+}
+
+bool onTop(const QRectF& rect, const std::function<bool(QPointF)>& probe) {
+  constexpr std::array<double, 3> kAt{1.0 / 6, 1.0 / 2, 5.0 / 6};
+  constexpr int kNeeded = 6;
+  int reached = 0;
+  int left = 9;
+  for (double fy : kAt) {
+    for (double fx : kAt) {
+      --left;
+      if (probe(QPointF(rect.left() + fx * rect.width(), rect.top() + fy * rect.height()))) ++reached;
+      if (reached >= kNeeded) return true;
+      if (reached + left < kNeeded) return false;
+    }
+  }
+  return false;
+}
+
+HintsLayout layoutOnce(const QList<Hint>& hints, const HintsArea& area, double calloutSize, double legendSize,
+                       const HintTextMetrics& metrics) {
+  HintsLayout layout;
+  layout.calloutFontSize = calloutSize;
+  layout.legendFontSize = legendSize;
+  const double widest = std::min(area.size.width() - 16, 260.0);
+  const Band band{area.size.width(), area.topInset + 4, area.size.height() - area.bottomInset - kPillBand};
+
+  layout.placed.reserve(hints.size());
+  for (int i = 0; i < hints.size(); ++i) {
+    const QSizeF text = metrics.callout(hints.at(i).text, calloutSize, widest - 24);
+    const QSizeF size(std::min(std::ceil(text.width()) + 24, widest), std::ceil(text.height()) + 12);
+    const auto best = place(layout.placed, hints, i, size, band);
+    PlacedHint placed{std::nullopt, hints.at(i).control, HintSide::above};
+    if (best) {
+      placed.callout = best->rect;
+      placed.side = best->side;
+    }
+    layout.placed.append(placed);
+  }
+  addLegend(layout, area, band.maxY, metrics.legendLine(legendSize));
+  return layout;
+}
+
+HintsLayout layoutAll(const QList<Hint>& hints, const HintsArea& area, double calloutBase, double legendBase,
+                      const HintTextMetrics& metrics) {
+  constexpr std::array<double, 4> kFactors{1.0, 0.9, 0.8, 0.7};
+  std::optional<HintsLayout> best;
+  for (double f : kFactors) {
+    HintsLayout layout = layoutOnce(hints, area, f * calloutBase, std::max(f, 0.85) * legendBase, metrics);
+    const qsizetype leftovers = layout.leftovers().size();
+    if (!best || leftovers < best->leftovers().size()) best = std::move(layout);
+    if (leftovers == 0) break;
+  }
+  return *best;
+}
+}  // namespace hints_layout
+
+QList<int> HintsLayout::leftovers() const {
+  QList<int> indexes;
+  for (int i = 0; i < placed.size(); ++i) {
+    if (!placed.at(i).callout) indexes.append(i);
+  }
+  return indexes;
+}
