@@ -183,10 +183,13 @@ QCoro::Task<> TranscriberCard::install() {
   _total = kExpectedModelBytes;
   _error.reset();
   redraw();
+  // A named callback, not a temporary in the co_await: GCC 12 destroys such temporaries twice,
+  // which drops the card's guard count once too often and damages the heap when the card goes.
+  std::function<void(qint64, qint64)> onProgress = [self](qint64 received, qint64 total) {
+    if (self) self->showProgress(received, total > 0 ? total : self->_total);
+  };
   try {
-    co_await _parts.whisper->installModel(TranscriptionModel::base, [self](qint64 received, qint64 total) {
-      if (self) self->showProgress(received, total > 0 ? total : self->_total);
-    });
+    co_await _parts.whisper->installModel(TranscriptionModel::base, std::move(onProgress));
   } catch (const std::exception& error) {
     if (self) _error = kInstallFailed + QString::fromUtf8(error.what());
   }
@@ -206,9 +209,11 @@ QCoro::Task<> TranscriberCard::chooseModelFile() {
   redraw();
   try {
     const QString target = _parts.whisper->engine().modelPath(modelName(TranscriptionModel::base));
-    co_await ModelFileImport::import(*chosen, target, [self](qint64 received, qint64 total) {
+    // Named for the same reason as in install().
+    std::function<void(qint64, qint64)> onProgress = [self](qint64 received, qint64 total) {
       if (self) self->showProgress(received, total);
-    });
+    };
+    co_await ModelFileImport::import(*chosen, target, std::move(onProgress));
     if (self) _parts.settings->setAutoDownload();
   } catch (const std::exception& error) {
     if (self) _error = QString::fromUtf8(error.what());

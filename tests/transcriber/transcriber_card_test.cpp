@@ -150,9 +150,6 @@ private slots:
 
   // The card joins the install that start-up began and shows it until the copy ends.
   void joinsTheInstallOfStartUp() {
-    // Passes its checks, then the heap is found damaged when the window and the card go at the
-    // end (a card destroyed while "a shared QObject" still counts it): under investigation.
-    QSKIP("tearing down after a joined install damages the heap; see the report of this change");
     CardFixture f;
     QVERIFY(MediaFixtures::bytes(f.assets.pathOf(modelAssetKey(TranscriptionModel::base)), "model bytes"));
     QCoro::Task<> installing = f.whisper.ensureDefaultModel();
@@ -196,8 +193,6 @@ private slots:
   void aChosenModelFileIsCheckedAndPutInPlace() {
     QFETCH(QString, file);
     QFETCH(bool, ready);
-    // The same teardown fault as in joinsTheInstallOfStartUp, after any install on the card.
-    QSKIP("tearing down a card after an install damages the heap; see the report of this change");
     CardFixture f;
     f.show();
     QTRY_VERIFY(f.card->chooseButton()->isVisible());
