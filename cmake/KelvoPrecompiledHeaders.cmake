@@ -12,6 +12,8 @@ set(KELVO_APP_HEADERS
   ${KELVO_CORE_HEADERS}
   <QColor> <QPainter> <QPainterPath> <QEvent> <QApplication> <QWidget> <QLabel> <QVBoxLayout>
   <QHBoxLayout> <QPushButton> <QToolButton> <QScrollBar>)
+# Every test includes these on top, and they cost more than most test files themselves.
+set(KELVO_TEST_HEADERS <QTest> <QSignalSpy>)
 
 # Called once both libraries exist. A precompiled header only serves files compiled with at
 # least the macros it was made with, so kelvo_core's set is made apart from kelvo_core, whose
@@ -39,5 +41,42 @@ function(kelvo_reuse_library_headers target)
     target_precompile_headers(${target} REUSE_FROM kelvo_app)
   elseif(libs MATCHES "(^|;)kelvo_")
     target_precompile_headers(${target} REUSE_FROM kelvo_core_headers)
+  endif()
+endfunction()
+
+# Qt's test library without its per-folder macros (QT_TESTCASE_BUILDDIR and _SOURCEDIR, which
+# only QFINDTESTDATA reads and which our tests do not use): with them, a precompiled QtTest
+# header would serve the tests of one folder only.
+add_library(kelvo_qt_test INTERFACE)
+target_link_libraries(kelvo_qt_test INTERFACE $<LINK_ONLY:Qt6::Test> Qt6::Core)
+target_include_directories(kelvo_qt_test SYSTEM INTERFACE
+  $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
+target_compile_definitions(kelvo_qt_test INTERFACE QT_TESTLIB_LIB)
+
+# The tests' headers: each library's set with QtTest on top, compiled once for all tests.
+function(kelvo_precompile_test_headers)
+  if(NOT KELVO_PCH)
+    return()
+  endif()
+  set(source ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/kelvo_headers.cpp)
+  add_library(kelvo_core_test_headers OBJECT ${source})
+  target_link_libraries(kelvo_core_test_headers PRIVATE
+    Qt6::Core Qt6::Gui Qt6::Concurrent Qt6::Multimedia QCoro6::Core PkgConfig::FFMPEG kelvo_qt_test)
+  target_precompile_headers(kelvo_core_test_headers PRIVATE ${KELVO_CORE_HEADERS} ${KELVO_TEST_HEADERS})
+  add_library(kelvo_app_test_headers OBJECT ${source})
+  target_link_libraries(kelvo_app_test_headers PRIVATE kelvo_app kelvo_qt_test)
+  target_precompile_headers(kelvo_app_test_headers PRIVATE ${KELVO_APP_HEADERS} ${KELVO_TEST_HEADERS})
+endfunction()
+
+# A test reuses the test set of the widest library among <libs>.
+function(kelvo_reuse_test_headers target)
+  if(NOT KELVO_PCH)
+    return()
+  endif()
+  set(libs ${ARGN})
+  if("kelvo_app" IN_LIST libs OR "kelvo_host" IN_LIST libs)
+    target_precompile_headers(${target} REUSE_FROM kelvo_app_test_headers)
+  elseif(libs MATCHES "(^|;)kelvo_")
+    target_precompile_headers(${target} REUSE_FROM kelvo_core_test_headers)
   endif()
 endfunction()
