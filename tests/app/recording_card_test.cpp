@@ -178,12 +178,12 @@ private slots:
                  QStringLiteral("Copied the whole transcription: 1,000 words"));
     QCOMPARE(QGuiApplication::clipboard()->text(), thousand);
 
-    // Opened, it reads in full and offers Edit; Share waits for the sharing flow.
+    // Opened, it reads in full and offers Edit and Share.
     QCOMPARE(words->textView()->maxLines(), 4);
     words->textRow()->activate();
     QCOMPARE(words->textView()->maxLines(), 0);
     QVERIFY(words->editButton()->isVisibleTo(home.card(_talk)));
-    QVERIFY(!words->shareButton()->isVisibleTo(home.card(_talk)));
+    QVERIFY(words->shareButton()->isVisibleTo(home.card(_talk)));
     words->editButton()->click();
     auto* view = home.navigator->findChild<KelvoTextDialog*>();
     QVERIFY(view);
@@ -218,7 +218,7 @@ private slots:
       rows << row->label();
       if (row->label() == "Rename") rename = row;
     }
-    QCOMPARE(rows, QStringList({"Transcribe", "Rename", "Delete"}));
+    QCOMPARE(rows, QStringList({"Transcribe", "Rename", "Save to phone", "Save to phone and shrink", "Share", "Delete"}));
     rename->activate();
     QTRY_VERIFY(home.navigator->findChild<KelvoTextDialog*>());
   }
