@@ -15,7 +15,6 @@
 #include "media/save_to_device.h"
 #include "platform/ffmpeg_runner.h"
 #include "support/await_task.h"
-#include "support/media_fixtures.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -61,10 +60,11 @@ int main(int argc, char** argv) {
   QTemporaryDir dir;
   const QString recording = dir.filePath("long.m4a");
   std::fprintf(stderr, "making %d minutes of AAC...\n", minutes);
-  // As the recorder writes them: AAC-LC 128 kbit/s, 44.1 kHz mono.
-  if (!MediaFixtures::ffmpeg({"-f", "lavfi", "-i", QStringLiteral("anoisesrc=color=pink:duration=%1").arg(minutes * 60),
-                              "-ar", "44100", "-ac", "1", "-c:a", "aac", "-b:a", "128k"},
-                             recording)) {
+  // As the recorder writes them: AAC-LC 128 kbit/s, 44.1 kHz mono. (Without the fixtures' time
+  // limit: an hour takes longer to make than a test's sound.)
+  if (!runProgram("ffmpeg", {"-y", "-nostdin", "-loglevel", "error", "-f", "lavfi", "-i",
+                             QStringLiteral("anoisesrc=color=pink:duration=%1").arg(minutes * 60), "-ar", "44100",
+                             "-ac", "1", "-c:a", "aac", "-b:a", "128k", recording})) {
     fail("could not make the recording");
   }
 
