@@ -45,6 +45,8 @@ struct Home {
     navigator->resize(900, 900);
     navigator->push(new PageRoute([this] { return page = new RecordingsPage(library.get()); }, {"/", {}}));
     navigator->show();
+    navigator->activateWindow();  // the keys and the focus are the active window's
+    QTest::qWaitForWindowActive(navigator.get());
   }
   ~Home() { navigator.reset(); }
 
@@ -156,6 +158,8 @@ private slots:
     QTRY_VERIFY(home.dialogButton("Delete"));
     home.dialogButton("Delete")->click();
     QTRY_COMPARE(filesIn(_folder), QStringList{"Notes.m4a"});
+    // The delete ends with a re-read; the library must outlive it.
+    QTRY_COMPARE(home.library->files(), QStringList{_notes});
     QCOMPARE(home.playing.current(), std::nullopt);
     QCOMPARE(home.registry.owner(), nullptr);
   }
