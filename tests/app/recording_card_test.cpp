@@ -45,6 +45,8 @@ struct Home {
     navigator->resize(900, 900);
     navigator->push(new PageRoute([this] { return page = new RecordingsPage(library.get()); }, {"/", {}}));
     navigator->show();
+    navigator->activateWindow();  // the keys and the focus are the active window's
+    QTest::qWaitForWindowActive(navigator.get());
   }
   ~Home() { navigator.reset(); }
 
@@ -156,6 +158,8 @@ private slots:
     QTRY_VERIFY(home.dialogButton("Delete"));
     home.dialogButton("Delete")->click();
     QTRY_COMPARE(filesIn(_folder), QStringList{"Notes.m4a"});
+    // The delete ends with a re-read; the library must outlive it.
+    QTRY_COMPARE(home.library->files(), QStringList{_notes});
     QCOMPARE(home.playing.current(), std::nullopt);
     QCOMPARE(home.registry.owner(), nullptr);
   }
@@ -178,12 +182,12 @@ private slots:
                  QStringLiteral("Copied the whole transcription: 1,000 words"));
     QCOMPARE(QGuiApplication::clipboard()->text(), thousand);
 
-    // Opened, it reads in full and offers Edit; Share waits for the sharing flow.
+    // Opened, it reads in full and offers Edit and Share.
     QCOMPARE(words->textView()->maxLines(), 4);
     words->textRow()->activate();
     QCOMPARE(words->textView()->maxLines(), 0);
     QVERIFY(words->editButton()->isVisibleTo(home.card(_talk)));
-    QVERIFY(!words->shareButton()->isVisibleTo(home.card(_talk)));
+    QVERIFY(words->shareButton()->isVisibleTo(home.card(_talk)));
     words->editButton()->click();
     auto* view = home.navigator->findChild<KelvoTextDialog*>();
     QVERIFY(view);
@@ -218,7 +222,7 @@ private slots:
       rows << row->label();
       if (row->label() == "Rename") rename = row;
     }
-    QCOMPARE(rows, QStringList({"Transcribe", "Rename", "Delete"}));
+    QCOMPARE(rows, QStringList({"Transcribe", "Rename", "Save to phone", "Save to phone and shrink", "Share", "Delete"}));
     rename->activate();
     QTRY_VERIFY(home.navigator->findChild<KelvoTextDialog*>());
   }
