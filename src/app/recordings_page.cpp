@@ -1,5 +1,6 @@
 #include "app/recordings_page.h"
 
+#include "app/page_editing.h"
 #include "app/page_recording.h"
 #include "app/recording_card.h"
 #include "app/recordings_library.h"
@@ -168,6 +169,9 @@ RecordingCardActions RecordingsPage::_actionsFor(const QString& path) {
     if (self) self->_library.transcribe(path);
   };
   actions.onSaveWords = [self, path](QString text) { return _saveRecordingWords(self, path, std::move(text)); };
+  actions.onEdit = [self, path] {
+    if (self) startDetached(editRecordingInLibrary(self, self->_library, path), QStringLiteral("sound edit"));
+  };
   return actions;
 }
 
