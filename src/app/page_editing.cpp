@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -14,6 +15,21 @@ struct Visit {
   QString path;
   int nextPart = 2;
 };
+
+// The editor's callbacks own what they use: the page that holds them may close while they wait.
+QCoro::Task<> keepNewSound(QPointer<RecordingsLibrary> library, std::shared_ptr<Visit> visit, QString newPath) {
+  if (!library) co_return;
+  const QString name = RecordingsLibrary::nameOf(visit->path) + QStringLiteral(" (part %1)").arg(visit->nextPart++);
+  co_await library->keep(std::move(newPath), name);
+}
+
+QCoro::Task<> renameRecording(QPointer<RecordingsLibrary> library, std::shared_ptr<Visit> visit,
+                              std::function<void(const QString&)> say, QString newName) {
+  if (!library) co_return;
+  const RenameOutcome outcome = co_await library->renameFile(visit->path, std::move(newName));
+  if (outcome.renamedTo) visit->path = *outcome.renamedTo;
+  if (!outcome.refusal.isEmpty()) say(outcome.refusal);
+}
 }  // namespace
 
 QCoro::Task<> editRecordingInLibrary(QWidget* context, RecordingsLibrary& library, QString path,
@@ -26,20 +42,14 @@ QCoro::Task<> editRecordingInLibrary(QWidget* context, RecordingsLibrary& librar
   QPointer<QWidget> screen(context);
   QPointer<RecordingsLibrary> keeper(&library);
   auto visit = std::make_shared<Visit>(Visit{path});
-  const auto say = [screen](const QString& text) {
+  const std::function<void(const QString&)> say = [screen](const QString& text) {
     if (screen) NotificationBar::show(screen, text);
   };
-
-  AudioEditPage::OnNewSound onNewSound = [keeper, visit](QString newPath) -> QCoro::Task<> {
-    if (!keeper) co_return;
-    const QString name = RecordingsLibrary::nameOf(visit->path) + QStringLiteral(" (part %1)").arg(visit->nextPart++);
-    co_await keeper->keep(std::move(newPath), name);
+  AudioEditPage::OnNewSound onNewSound = [keeper, visit](QString newPath) {
+    return keepNewSound(keeper, visit, std::move(newPath));
   };
-  AudioEditPage::OnRename onRename = [keeper, visit, say](QString newName) -> QCoro::Task<> {
-    if (!keeper) co_return;
-    const RenameOutcome outcome = co_await keeper->renameFile(visit->path, std::move(newName));
-    if (outcome.renamedTo) visit->path = *outcome.renamedTo;
-    if (!outcome.refusal.isEmpty()) say(outcome.refusal);
+  AudioEditPage::OnRename onRename = [keeper, visit, say](QString newName) {
+    return renameRecording(keeper, visit, say, std::move(newName));
   };
 
   const std::optional<QString> result =

@@ -100,9 +100,11 @@ class PageEditingTest : public QObject {
     if (result == "changed taken") QVERIFY(MediaFixtures::bytes(folder + "/Talk (edited).m4a", "an older edit"));
     RecordingsLibrary library({folder, noLength, &_transcripts, &_playing});
     awaitTask(library.read());
-    Navigator screen;
-    screen.resize(600, 400);
-    screen.show();
+    Navigator navigator;
+    navigator.resize(600, 400);
+    QWidget* screen = nullptr;
+    navigator.push(new PageRoute([&screen] { return screen = new QWidget; }, {"/", {}}));
+    navigator.show();
 
     ScriptedEditor editor;
     editor.renameTo = renameTo;
@@ -111,7 +113,7 @@ class PageEditingTest : public QObject {
       editor.result = "own";
     else if (result.startsWith("changed"))
       editor.result = scratch(QString("edited %1.m4a").arg(_visit));
-    awaitTask(editRecordingInLibrary(&screen, library, talk, editor.function()));
+    awaitTask(editRecordingInLibrary(screen, library, talk, editor.function()));
 
     QCOMPARE(editor.openedWithName, QString("Talk"));
     QTEST(names(folder), "files");

@@ -36,25 +36,32 @@ class AudioEditPageTest : public QObject {
   std::unique_ptr<MediaConversion> _conversion;
   std::unique_ptr<MediaDrafts> _drafts;
 
-  struct Visit {
-    Navigator navigator;
+  // What the caller of the editor hears; it outlives the window, as the caller does.
+  struct Heard {
     std::optional<std::optional<QString>> result;
     QStringList renamedTo;
+  };
+  struct Visit {
+    std::shared_ptr<Heard> heard = std::make_shared<Heard>();
+    Navigator navigator;
     AudioEditPage* page() const { return navigator.findChild<AudioEditPage*>(); }
   };
-  static QCoro::Task<> openInto(Visit* visit, QString path, AudioEditModel::Parts parts) {
-    AudioEditPage::OnRename onRename = [visit](QString name) -> QCoro::Task<> {
-      visit->renamedTo << name;
+  static QCoro::Task<> openInto(std::shared_ptr<Heard> heard, Navigator* navigator, QString path,
+                                AudioEditModel::Parts parts) {
+    AudioEditPage::OnRename onRename = [heard](QString name) -> QCoro::Task<> {
+      heard->renamedTo << name;
       co_return;
     };
-    visit->result = co_await editAudioRecording(&visit->navigator, path, {}, "Talk", onRename, parts);
+    heard->result = co_await editAudioRecording(navigator, path, {}, "Talk", onRename, parts);
   }
+  // Every visit starts from the recording itself: a visit left earlier kept its draft.
   std::unique_ptr<Visit> open(QCoro::Task<>& running) {
+    awaitTask(_drafts->clear(_recording));
     auto visit = std::make_unique<Visit>();
     visit->navigator.resize(800, 900);
     visit->navigator.push(new PageRoute([] { return new QWidget; }, {"/", {}}));
     visit->navigator.show();
-    running = openInto(visit.get(), _recording,
+    running = openInto(visit->heard, &visit->navigator, _recording,
                        {&_engine, _conversion.get(), &_runner, _drafts.get(), _folder.filePath("support")});
     if (!visit->page()) return {};
     AudioEditPage* page = visit->page();
@@ -101,7 +108,7 @@ class AudioEditPageTest : public QObject {
     QCOMPARE(page->selectButton()->toolTip(), QString("Select none"));
     visit->navigator.pop();
     awaitTask(std::move(running));
-    QCOMPARE(visit->result, std::optional(std::optional<QString>()));
+    QVERIFY(visit->heard->result && !*visit->heard->result);  // left without Done: nothing
   }
 
   void theKeyboard() {
@@ -192,7 +199,7 @@ class AudioEditPageTest : public QObject {
       for (QLabel* label : output->findChildren<QLabel*>()) all << label->text();
       return all;
     };
-    QVERIFY(texts().contains("Saved length: 0:06.6."));
+    QVERIFY2(texts().contains("Saved length: 0:06.6."), qPrintable(texts().join(" | ")));
     QVERIFY(texts().contains(QString("\u2212") + "3 semitones"));
 
     // "Done" while playing asks to stop first; then it renders and closes with the new file.
@@ -202,9 +209,23 @@ class AudioEditPageTest : public QObject {
     page->model()._playPause();
     page->doneButton()->button()->click();
     awaitTask(std::move(running));
-    QVERIFY(visit->result && *visit->result);
-    QVERIFY(**visit->result != _recording);
-    QVERIFY(QFile::exists(**visit->result));
+    QVERIFY(visit->heard->result && *visit->heard->result);
+    QVERIFY(**visit->heard->result != _recording);
+    QVERIFY(QFile::exists(**visit->heard->result));
+  }
+
+  void theWindowClosingWhileItPlays() {
+    QCoro::Task<> running;
+    auto visit = open(running);
+    QVERIFY(visit);
+    visit->page()->model()._playPause();
+    QVERIFY(visit->page()->model().playing());
+    const std::shared_ptr<Heard> heard = visit->heard;
+    const quint32 voice = visit->page()->model().voice();
+    visit.reset();  // the navigator and the page go, as when the program closes
+    awaitTask(std::move(running));
+    QVERIFY(heard->result && !*heard->result);
+    QTRY_VERIFY(!_engine.isValidVoiceHandle(voice));  // the voice was let go
   }
 
   void renamingTakesOutWhatANameCannotHold_data() {
@@ -228,7 +249,7 @@ class AudioEditPageTest : public QObject {
     dialog->confirm();
     QTRY_VERIFY(!visit->navigator.findChild<KelvoTextDialog*>());
     QTest::qWait(50);
-    QTEST(visit->renamedTo, "renamed");
+    QTEST(visit->heard->renamedTo, "renamed");
     QTEST(page->appBar()->title(), "title");
     visit->navigator.pop();
     awaitTask(std::move(running));
