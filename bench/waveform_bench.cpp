@@ -69,7 +69,7 @@ double paintTime(const QList<float>& peaks, qint64 lengthMs) {
   painter.colors = {Qt::blue, QColor(0, 0, 255, 56), Qt::red, Qt::white};
   QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
   std::vector<double> times;
-  for (int round = 0; round < 200; ++round) {
+  for (int round = 0; round < 1000; ++round) {
     times.push_back(secondsOf([&] {
       QPainter canvas(&image);
       painter.paint(canvas, QSizeF(kWidth, kHeight));
@@ -114,7 +114,7 @@ bool writeHourWav(const QString& path) {
 int measure() {
   const double minute = paintTime(envelope(60), 60000);
   const double tenHours = paintTime(envelope(36000), 36000000);
-  std::printf("painting %d px: one minute %.3f ms, ten hours %.3f ms (best of 200)\n", kWidth, minute * 1e3,
+  std::printf("painting %d px: one minute %.3f ms, ten hours %.3f ms (best of 1000)\n", kWidth, minute * 1e3,
               tenHours * 1e3);
 
   QTemporaryDir folder;

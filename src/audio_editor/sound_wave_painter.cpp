@@ -7,6 +7,8 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace {
 // The outline's stroke is drawn at this opacity of the line colour.
@@ -29,18 +31,38 @@ void SoundWavePainter::paint(QPainter& painter, QSizeF size) const {
   if (selection)
     painter.fillRect(QRectF(QPointF(xOf(selection->start), 0), QPointF(xOf(selection->end), height)), colors.selection);
 
-  painter.setPen(QPen(colors.wave, 1));
+  // Each column's line covers the rows top … bottom (exclusive) of its pixel column. The
+  // raster engine fills one span per row of a box, so a one-pixel-wide box costs a span for
+  // every pixel: the columns are drawn instead as the horizontal runs they make on each row.
   const double half = height / 2;
-  QList<QLineF> lines;
-  lines.reserve(qsizetype(std::ceil(width)));
+  const int columns = int(std::ceil(width));
+  std::vector<int> tops(static_cast<std::size_t>(columns)), bottoms(static_cast<std::size_t>(columns));
   const PeakPyramid none{{}};
   const PeakPyramid& envelope = peaks ? *peaks : none;
-  for (int x = 0; x < width; ++x) {
+  int highest = int(height), lowest = 0;
+  for (int x = 0; x < columns; ++x) {
     const float level = WaveformGeometry::columnLevel(envelope, peaksPerSecond, range, width, x);
     const double amplitude = std::max(double(level) * (half - 2), 0.5);
-    lines.append(QLineF(x + 0.5, half - amplitude, x + 0.5, half + amplitude));
+    tops[std::size_t(x)] = qRound(half - amplitude);
+    bottoms[std::size_t(x)] = qRound(half + amplitude);
+    highest = std::min(highest, tops[std::size_t(x)]);
+    lowest = std::max(lowest, bottoms[std::size_t(x)]);
   }
-  painter.drawLines(lines);
+  QList<QRect> runs;
+  for (int y = highest; y < lowest; ++y) {
+    for (int x = 0; x < columns;) {
+      if (tops[std::size_t(x)] > y || bottoms[std::size_t(x)] <= y) {
+        ++x;
+        continue;
+      }
+      const int start = x;
+      while (x < columns && tops[std::size_t(x)] <= y && bottoms[std::size_t(x)] > y) ++x;
+      runs.append(QRect(start, y, x - start, 1));
+    }
+  }
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(colors.wave);
+  painter.drawRects(runs);
 
   if (window) {
     QColor outline = colors.line;
