@@ -1,5 +1,6 @@
 #include "app/recordings_page.h"
 
+#include "app/page_editing.h"
 #include "app/page_recording.h"
 #include "app/recording_card.h"
 #include "app/recordings_library.h"
@@ -188,6 +189,9 @@ RecordingCardActions RecordingsPage::_actionsFor(const QString& path) {
   };
   actions.shareOutside = [saving](QByteArray bytes, QString mimeType, QString fileName) {
     return RecordingSaving::shareOutsideOn(saving, std::move(bytes), std::move(mimeType), std::move(fileName));
+  };
+  actions.onEdit = [self, path] {
+    if (self) startDetached(editRecordingInLibrary(self, self->_library, path), QStringLiteral("sound edit"));
   };
   return actions;
 }

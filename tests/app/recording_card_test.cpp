@@ -1,4 +1,5 @@
 #include "app/recording_card.h"
+#include "audio_editor/audio_edit_page.h"
 #include "app/recording_name_box.h"
 #include "app/recordings_library.h"
 #include "app/recordings_page.h"
@@ -211,7 +212,7 @@ private slots:
     Home home(_folder);
     QTRY_VERIFY(home.card(_talk));
     RecordingCard* card = home.card(_talk);
-    QVERIFY(!card->editButton()->isVisibleTo(card));  // the editor is not there yet
+    QVERIFY(card->editButton()->isVisibleTo(card));
     QCOMPARE(card->moreButton()->accessibleName(), QStringLiteral("More"));
     card->moreButton()->activate();
     KelvoMenuPanel* panel = nullptr;
@@ -222,9 +223,19 @@ private slots:
       rows << row->label();
       if (row->label() == "Rename") rename = row;
     }
-    QCOMPARE(rows, QStringList({"Transcribe", "Rename", "Save to phone", "Save to phone and shrink", "Share", "Delete"}));
+    QCOMPARE(rows, QStringList({"Transcribe", "Edit", "Rename", "Save to phone", "Save to phone and shrink", "Share", "Delete"}));
     rename->activate();
     QTRY_VERIFY(home.navigator->findChild<KelvoTextDialog*>());
+  }
+
+  void theEditButtonOpensTheEditor() {
+    Home home(_folder);
+    QTRY_VERIFY(home.card(_talk));
+    home.card(_talk)->editButton()->activate();
+    QTRY_COMPARE(home.navigator->currentRoute()->settings().name, kAudioEditRouteName);
+    home.navigator->pop();  // left without Done: nothing is kept
+    QTest::qWait(100);
+    QCOMPARE(filesIn(_folder), QStringList({"Notes.m4a", "Talk.m4a"}));
   }
 
   void theKeyboardWorksTheFocusedCard() {
