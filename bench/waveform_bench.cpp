@@ -5,6 +5,8 @@
 //                      source loaded), over SoundWav::read of it alone (goal <= 1.3).
 // The hour's WAV is written into a temporary folder and removed at the end.
 
+#include "bench_timing.h"
+
 #include "audio_editor/audio_edit_model.h"
 #include "audio_editor/peak_pyramid.h"
 #include "audio_editor/sound_wav.h"
@@ -38,16 +40,6 @@ namespace {
 constexpr int kWidth = 1920;
 constexpr int kHeight = 160;
 constexpr qint64 kRate = 44100;
-
-double secondsOf(const std::function<void()>& work) {
-  QElapsedTimer timer;
-  timer.start();
-  work();
-  return double(timer.nsecsElapsed()) / 1e9;
-}
-
-// Best of several runs: other work on the machine only ever adds time.
-double best(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
 
 // A speech-like envelope: loudness that swells and fades, with a little jitter.
 QList<float> envelope(qint64 seconds) {
