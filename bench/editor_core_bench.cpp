@@ -5,6 +5,8 @@
 //                     command run directly (goal <= 1.05).
 // The WAV is written into a temporary folder and removed at the end.
 
+#include "bench_timing.h"
+
 #include "audio_editor/sound_graph.h"
 #include "audio_editor/sound_steps.h"
 #include "audio_editor/sound_wav.h"
@@ -84,16 +86,6 @@ qint64 plainRead(const QString& path) {
   ::close(fd);
   return total;
 }
-
-double secondsOf(const std::function<void()>& work) {
-  QElapsedTimer timer;
-  timer.start();
-  work();
-  return double(timer.nsecsElapsed()) / 1e9;
-}
-
-// Best of several runs: other work on the machine only ever adds time.
-double best(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
 
 bool runDirectly(const QStringList& arguments) {
   QProcess process;

@@ -19,6 +19,7 @@ endif()
 function(kelvo_add_whisper source)
   message(STATUS "whisper.cpp: building ${source}")
   enable_language(C)
+  kelvo_line_tables_only(C)
   # whisper.cpp asks for an old CMake, whose option() would drop these plain variables.
   set(CMAKE_POLICY_DEFAULT_CMP0077 NEW)
   set(CMAKE_AUTOMOC OFF)

@@ -6,7 +6,7 @@ set -euo pipefail
 purpose=${1:-run}
 
 run_packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config lld
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   qcoro-qt6-dev
   qt6-multimedia-dev

@@ -1,5 +1,6 @@
 #include "app/recordings_page.h"
 
+#include "app/page_editing.h"
 #include "app/page_recording.h"
 #include "app/recording_card.h"
 #include "app/recordings_library.h"
@@ -18,6 +19,7 @@
 #include "ui/theme/app_theme.h"
 #include "ui/theme/themed.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPointer>
@@ -82,6 +84,12 @@ RecordingsPage::RecordingsPage(RecordingsLibrary* library, QWidget* parent)
   // Anywhere in the window while the list is the screen shown; a hidden page takes no keys.
   refreshKey->setContext(Qt::WindowShortcut);
   connect(refreshKey, &QShortcut::activated, _pull, &PullToRefresh::start);
+  auto* saveKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
+  saveKey->setContext(Qt::WindowShortcut);
+  connect(saveKey, &QShortcut::activated, this, [this] { _saveFocused(false); });
+  auto* saveSmallerKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this);
+  saveSmallerKey->setContext(Qt::WindowShortcut);
+  connect(saveSmallerKey, &QShortcut::activated, this, [this] { _saveFocused(true); });
 
   connect(&_library, &RecordingsLibrary::listChanged, this, &RecordingsPage::_redraw);
   connect(&_library, &RecordingsLibrary::rowChanged, this, &RecordingsPage::_redrawRow);
@@ -168,6 +176,23 @@ RecordingCardActions RecordingsPage::_actionsFor(const QString& path) {
     if (self) self->_library.transcribe(path);
   };
   actions.onSaveWords = [self, path](QString text) { return _saveRecordingWords(self, path, std::move(text)); };
+  // Saving and sharing.
+  QPointer<RecordingSaving> saving(&this->saving());
+  actions.onSave = [saving, path] {
+    if (saving) saving->save(path);
+  };
+  actions.onSaveSmaller = [saving, path] {
+    if (saving) saving->saveSmaller(path);
+  };
+  actions.onShare = [saving, path] {
+    if (saving) saving->share(path);
+  };
+  actions.shareOutside = [saving](QByteArray bytes, QString mimeType, QString fileName) {
+    return RecordingSaving::shareOutsideOn(saving, std::move(bytes), std::move(mimeType), std::move(fileName));
+  };
+  actions.onEdit = [self, path] {
+    if (self) startDetached(editRecordingInLibrary(self, self->_library, path), QStringLiteral("sound edit"));
+  };
   return actions;
 }
 
@@ -191,6 +216,31 @@ void RecordingsPage::_focusNext(RecordingCard* from, int step) {
   const int index = int(_shownFiles.indexOf(from->path())) + step;
   if (index < 0 || index >= _shownFiles.size()) return;
   if (QWidget* next = _column->showRow(index)) next->setFocus(Qt::TabFocusReason);
+}
+
+RecordingSaving& RecordingsPage::saving() {
+  if (!_saving) _saving = new RecordingSaving(this, _savingParts);
+  return *_saving;
+}
+
+void RecordingsPage::setSavingParts(RecordingSaving::Parts parts) {
+  _savingParts = std::move(parts);
+  delete _saving;
+  _saving = nullptr;
+  for (int index = 0; index < _shownFiles.size(); ++index) _column->refreshRow(_shownFiles.at(index));
+}
+
+void RecordingsPage::_saveFocused(bool smaller) {
+  for (QWidget* inside = QApplication::focusWidget(); inside; inside = inside->parentWidget()) {
+    auto* card = qobject_cast<RecordingCard*>(inside);
+    if (!card || !_column->isAncestorOf(card)) continue;
+    if (smaller) {
+      saving().saveSmaller(card->path());
+    } else {
+      saving().save(card->path());
+    }
+    return;
+  }
 }
 
 void RecordingsPage::_tellShowing() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/recording_saving.h"
+
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -34,6 +36,10 @@ public:
   // The centred text shown instead of the list, when one is shown.
   QString message() const;
   bool showsSpinner() const;
+  // Saving and sharing the recordings, made at first use from the parts set (the program's
+  // own unless set before).
+  RecordingSaving& saving();
+  void setSavingParts(RecordingSaving::Parts parts);
 
 signals:
   // The record button was pressed.
@@ -56,6 +62,8 @@ private:
   static QCoro::Task<void> _deleteRecording(QPointer<RecordingsPage> self, QString path);
   static QCoro::Task<void> _saveRecordingWords(QPointer<RecordingsPage> self, QString path, QString text);
   void _focusNext(RecordingCard* from, int step);
+  // Saves the recording of the card that has the focus, if one has.
+  void _saveFocused(bool smaller);
   void _tellShowing();
   void _settings();
   void _record();
@@ -69,4 +77,6 @@ private:
   PullToRefresh* _pull;
   KelvoFab* _recordButton;
   QStringList _shownFiles;  // the rows of the list, as it was last told
+  RecordingSaving::Parts _savingParts;
+  QPointer<RecordingSaving> _saving;
 };

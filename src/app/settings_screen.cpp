@@ -1,5 +1,6 @@
 #include "app/settings_screen.h"
 
+#include "media/audio_save_quality_card.h"
 #include "transcriber/transcriber_card.h"
 #include "ui/app_bar/kelvo_app_bar.h"
 #include "ui/kit/text_size_card.h"
@@ -32,6 +33,7 @@ SettingsScreen::SettingsScreen(QWidget* parent)
   column->addWidget(scroll, 1);
 
   addCard(new TranscriberCard());
+  addCard(new AudioSaveQualityCard());
   addCard(new TextSizeCard(QStringLiteral("soundrecorder.settings.text_size")));
 }
 

@@ -1,4 +1,5 @@
 #include "app/recording_card.h"
+#include "audio_editor/audio_edit_page.h"
 #include "app/recording_name_box.h"
 #include "app/recordings_library.h"
 #include "app/recordings_page.h"
@@ -45,6 +46,8 @@ struct Home {
     navigator->resize(900, 900);
     navigator->push(new PageRoute([this] { return page = new RecordingsPage(library.get()); }, {"/", {}}));
     navigator->show();
+    navigator->activateWindow();  // the keys and the focus are the active window's
+    QTest::qWaitForWindowActive(navigator.get());
   }
   ~Home() { navigator.reset(); }
 
@@ -156,6 +159,8 @@ private slots:
     QTRY_VERIFY(home.dialogButton("Delete"));
     home.dialogButton("Delete")->click();
     QTRY_COMPARE(filesIn(_folder), QStringList{"Notes.m4a"});
+    // The delete ends with a re-read; the library must outlive it.
+    QTRY_COMPARE(home.library->files(), QStringList{_notes});
     QCOMPARE(home.playing.current(), std::nullopt);
     QCOMPARE(home.registry.owner(), nullptr);
   }
@@ -178,12 +183,12 @@ private slots:
                  QStringLiteral("Copied the whole transcription: 1,000 words"));
     QCOMPARE(QGuiApplication::clipboard()->text(), thousand);
 
-    // Opened, it reads in full and offers Edit; Share waits for the sharing flow.
+    // Opened, it reads in full and offers Edit and Share.
     QCOMPARE(words->textView()->maxLines(), 4);
     words->textRow()->activate();
     QCOMPARE(words->textView()->maxLines(), 0);
     QVERIFY(words->editButton()->isVisibleTo(home.card(_talk)));
-    QVERIFY(!words->shareButton()->isVisibleTo(home.card(_talk)));
+    QVERIFY(words->shareButton()->isVisibleTo(home.card(_talk)));
     words->editButton()->click();
     auto* view = home.navigator->findChild<KelvoTextDialog*>();
     QVERIFY(view);
@@ -207,7 +212,7 @@ private slots:
     Home home(_folder);
     QTRY_VERIFY(home.card(_talk));
     RecordingCard* card = home.card(_talk);
-    QVERIFY(!card->editButton()->isVisibleTo(card));  // the editor is not there yet
+    QVERIFY(card->editButton()->isVisibleTo(card));
     QCOMPARE(card->moreButton()->accessibleName(), QStringLiteral("More"));
     card->moreButton()->activate();
     KelvoMenuPanel* panel = nullptr;
@@ -218,9 +223,19 @@ private slots:
       rows << row->label();
       if (row->label() == "Rename") rename = row;
     }
-    QCOMPARE(rows, QStringList({"Transcribe", "Rename", "Delete"}));
+    QCOMPARE(rows, QStringList({"Transcribe", "Edit", "Rename", "Save to phone", "Save to phone and shrink", "Share", "Delete"}));
     rename->activate();
     QTRY_VERIFY(home.navigator->findChild<KelvoTextDialog*>());
+  }
+
+  void theEditButtonOpensTheEditor() {
+    Home home(_folder);
+    QTRY_VERIFY(home.card(_talk));
+    home.card(_talk)->editButton()->activate();
+    QTRY_COMPARE(home.navigator->currentRoute()->settings().name, kAudioEditRouteName);
+    home.navigator->pop();  // left without Done: nothing is kept
+    QTest::qWait(100);
+    QCOMPARE(filesIn(_folder), QStringList({"Notes.m4a", "Talk.m4a"}));
   }
 
   void theKeyboardWorksTheFocusedCard() {

@@ -28,6 +28,9 @@ public:
   static inline const QColor kTeal = QColor(0x00, 0x96, 0x88);
   static inline const QColor kGreen = QColor(0x4C, 0xAF, 0x50);
   static inline const QColor kGrey = QColor(0x9E, 0x9E, 0x9E);
+  // The smaller-copy sheet: choosing an exact size, and the quality steps.
+  static inline const QColor kDeepBlue = QColor(0x15, 0x65, 0xC0);
+  static inline const QColor kDeepTeal = QColor(0x00, 0x89, 0x7B);
 
   static QLinearGradient soft(double opacity);
 };

@@ -10,6 +10,7 @@ inline constexpr double kSheetRadius = 24;
 inline constexpr double kCardRadius = 16;   // bevels, fold cards, menu-sheet tiles, menus
 inline constexpr double kTileRadius = 16;
 inline constexpr double kBoxRadius = 12;    // boxes inside a card (the text-size example)
+inline constexpr double kWaveRadius = 8;    // the editor's waveform and overview strip
 
 // Space a dialog keeps from the window's edges, and its widest size.
 inline constexpr int kDialogEdgeGap = 24;
@@ -45,6 +46,12 @@ inline constexpr double kLevelBarRadius = 8;
 inline constexpr unsigned kLoupeRimRgb = 0xF2EAF2;
 inline constexpr unsigned kLoupePillRgb = 0x202020;
 inline constexpr double kLoupePillOpacity = 0.9;
+
+// The sound editor: the large waveform's and the overview's heights; the selection's fill is
+// the primary colour at this opacity.
+inline constexpr int kWaveformHeight = 160;
+inline constexpr int kOverviewHeight = 40;
+inline constexpr double kSelectionFillOpacity = 0.22;
 
 // Durations, in milliseconds.
 inline constexpr int kShortMotionMs = 200;  // folds, arrows, ripples, the theme's cross-fade

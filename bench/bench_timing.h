@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+// How long work takes, in seconds.
+inline double secondsOf(const std::function<void()>& work) {
+  QElapsedTimer timer;
+  timer.start();
+  work();
+  return double(timer.nsecsElapsed()) / 1e9;
+}
+
+// Best of several runs: other work on the machine only ever adds time.
+inline double best(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }

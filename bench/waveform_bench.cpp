@@ -1,0 +1,155 @@
+// What the editor's waveform costs as sounds grow long:
+//   paint_10h_vs_1min: painting a 1,920-pixel-wide waveform of a ten-hour envelope seen whole,
+//                      over that of a one-minute envelope (goal <= 1.5);
+//   show_vs_read:      the editor's _show of a one-hour working file (envelope read and preview
+//                      source loaded), over SoundWav::read of it alone (goal <= 1.3).
+// The hour's WAV is written into a temporary folder and removed at the end.
+
+#include "bench_timing.h"
+
+#include "audio_editor/audio_edit_model.h"
+#include "audio_editor/peak_pyramid.h"
+#include "audio_editor/sound_wav.h"
+#include "audio_editor/sound_wave_painter.h"
+#include "ffmpeg/media_conversion.h"
+#include "media/media_drafts.h"
+#include "platform/audio/audio_engine.h"
+#include "platform/ffmpeg_runner.h"
+#include "support/await_task.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 160;
+constexpr qint64 kRate = 44100;
+
+// A speech-like envelope: loudness that swells and fades, with a little jitter.
+QList<float> envelope(qint64 seconds) {
+  QList<float> peaks(seconds * SoundWav::kPeaksPerSecond);
+  quint32 noise = 1;
+  for (qsizetype i = 0; i < peaks.size(); ++i) {
+    noise = noise * 1664525u + 1013904223u;
+    peaks[i] = float(0.5 + 0.4 * std::sin(double(i) * 0.007) + double(noise >> 24) / 2560.0);
+  }
+  return peaks;
+}
+
+double paintTime(const QList<float>& peaks, qint64 lengthMs) {
+  SoundWavePainter painter;
+  painter.peaks = std::make_shared<const PeakPyramid>(peaks);
+  painter.range = {0, lengthMs};
+  painter.playMs = lengthMs / 3;
+  painter.selection = SoundRange{lengthMs / 5, lengthMs / 4};
+  painter.colors = {Qt::blue, QColor(0, 0, 255, 56), Qt::red, Qt::white};
+  QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+  std::vector<double> times;
+  for (int round = 0; round < 1000; ++round) {
+    times.push_back(secondsOf([&] {
+      QPainter canvas(&image);
+      painter.paint(canvas, QSizeF(kWidth, kHeight));
+    }));
+  }
+  return best(times);
+}
+
+bool writeHourWav(const QString& path) {
+  constexpr qint64 frames = kRate * 3600;
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  QByteArray header(44, '\0');
+  char* h = header.data();
+  std::memcpy(h, "RIFF", 4);
+  qToLittleEndian(quint32(36 + frames * 2), h + 4);
+  std::memcpy(h + 8, "WAVEfmt ", 8);
+  qToLittleEndian(quint32(16), h + 16);
+  qToLittleEndian(quint16(1), h + 20);
+  qToLittleEndian(quint16(1), h + 22);
+  qToLittleEndian(quint32(kRate), h + 24);
+  qToLittleEndian(quint32(kRate * 2), h + 28);
+  qToLittleEndian(quint16(2), h + 32);
+  qToLittleEndian(quint16(16), h + 34);
+  std::memcpy(h + 36, "data", 4);
+  qToLittleEndian(quint32(frames * 2), h + 40);
+  if (file.write(header) != header.size()) return false;
+  std::vector<qint16> block(kRate);
+  for (qint64 second = 0; second < 3600; ++second) {
+    for (qint64 i = 0; i < kRate; ++i) {
+      const double t = double(second * kRate + i) / kRate;
+      block[std::size_t(i)] = qint16((0.5 + 0.45 * std::sin(t * 0.7)) * 20000 * std::sin(t * 2 * M_PI * 220));
+    }
+    const qint64 bytes = qint64(block.size() * 2);
+    if (file.write(reinterpret_cast<const char*>(block.data()), bytes) != bytes) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int measure() {
+  const double minute = paintTime(envelope(60), 60000);
+  const double tenHours = paintTime(envelope(36000), 36000000);
+  std::printf("painting %d px: one minute %.3f ms, ten hours %.3f ms (best of 1000)\n", kWidth, minute * 1e3,
+              tenHours * 1e3);
+
+  QTemporaryDir folder;
+  const QString wav = folder.filePath(QStringLiteral("hour.wav"));
+  std::printf("writing one hour of 44,100 Hz mono into %s\n", qPrintable(folder.path()));
+  if (!writeHourWav(wav)) {
+    std::fprintf(stderr, "could not write the test file\n");
+    return 1;
+  }
+  ::sync();
+
+  AudioEngine engine(AudioEngine::Output::clockOnly);
+  FfmpegRunner runner;
+  MediaConversion conversion(runner, folder.filePath(QStringLiteral("scratch")));
+  MediaDrafts drafts(folder.filePath(QStringLiteral("drafts")));
+  AudioEditModel model(wav, QStringLiteral("hour"),
+                       {&engine, &conversion, &runner, &drafts, folder.filePath(QStringLiteral("support"))});
+  awaitTask(model.open());
+  if (!model.sound()) {
+    std::fprintf(stderr, "the editor could not open the hour: %s\n", qPrintable(model.message().value_or("")));
+    return 1;
+  }
+  const QString working = model.history().first();
+  ::sync();
+  std::vector<double> reads, shows;
+  for (int round = 0; round < 11; ++round) {
+    reads.push_back(secondsOf([&] { awaitTask(SoundWav::read(working)); }));
+    shows.push_back(secondsOf([&] { awaitTask(model._show(working)); }));
+  }
+  std::printf("SoundWav::read %.1f ms, _show %.1f ms (best of %zu), %lld ms of sound\n", best(reads) * 1e3,
+              best(shows) * 1e3, reads.size(), static_cast<long long>(model.lengthMs()));
+  model.close();
+  std::printf("paint_10h_vs_1min=%.3f show_vs_read=%.3f\n", tenHours / minute, best(shows) / best(reads));
+  return 0;
+}
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication application(argc, argv);
+  try {
+    return measure();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "failed: %s\n", error.what());
+    return 1;
+  }
+}

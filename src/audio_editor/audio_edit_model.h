@@ -1,0 +1,200 @@
+#pragma once
+
+#include "audio_editor/peak_pyramid.h"
+#include "audio_editor/sound_piece.h"
+#include "audio_editor/sound_range.h"
+#include "audio_editor/sound_wav.h"
+#include "base/change_notifier.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AudioEngine;
+class FfmpegRunner;
+class MediaConversion;
+class MediaDrafts;
+class QTimer;
+
+// What the editor works with; none: the program's own.
+struct AudioEditParts {
+  AudioEngine* engine = nullptr;
+  MediaConversion* conversion = nullptr;
+  FfmpegRunner* runner = nullptr;  // the one whose runs Cancel ends
+  MediaDrafts* drafts = nullptr;
+  QString supportFolder;  // empty: the program's support folder
+};
+
+// The optional inputs of an edit step.
+struct EditStepOptions {
+  std::optional<QString> layout;     // "mono" or "stereo"; else as the current sound
+  std::optional<qint64> moveTo;      // the play line afterwards
+  std::optional<QString> other;      // the second input (a paste's clip)
+  std::optional<SoundRange> select;  // the selection afterwards; none clears it
+};
+
+// The sound editor's state and operations, apart from its widgets. Each edit step makes a new
+// working file (16-bit PCM WAV, 44,100 Hz) from the current one with one FFmpeg run; undo and
+// redo move along the list of those files. Volume, speed and pitch are output settings: the
+// preview applies them live through the audio engine and "Done" renders them once. A draft
+// names the current file, the clip and the settings, so leaving loses nothing; the files live
+// in a work folder of the recording's own until "Done".
+class AudioEditModel : public ChangeNotifier {
+  Q_OBJECT
+ public:
+  // The history keeps this many files: at most one fewer steps can be undone.
+  static constexpr int kHistoryFiles = 30;
+  static constexpr int kTickMs = 50;
+  static constexpr double kMinVolume = 0.1, kMaxVolume = 3.0;
+  static constexpr double kMinSpeed = 0.5, kMaxSpeed = 2.0;
+  static constexpr double kMaxSemitones = 12;
+
+  using Parts = AudioEditParts;
+  using StepOptions = EditStepOptions;
+  using Action = std::function<QCoro::Task<>()>;
+
+  AudioEditModel(QString path, QString name, Parts parts = {}, QObject* parent = nullptr);
+  ~AudioEditModel() override;
+
+  // Opening: the draft or a fresh conversion of the recording, then the first _show. A
+  // failure leaves "Could not open the sound: …" as the message.
+  QCoro::Task<> open();
+  // Leaving without "Done": the preview stops and the engine lets go of the source without
+  // waiting; the draft and the work folder stay.
+  void close();
+  bool isOpen() const { return !_closed; }
+
+  const QString& path() const { return _path; }
+  const QString& name() const { return _name; }
+  void setName(QString name);
+  QString workFolder() const { return _workFolder; }
+
+  // The sound shown, or none while loading.
+  const std::shared_ptr<const SoundWav>& sound() const { return _sound; }
+  // Its envelope, ready for drawing; a new one with every working file.
+  const std::shared_ptr<const PeakPyramid>& peaks() const { return _peaks; }
+  qint64 lengthMs() const;
+  const QStringList& history() const { return _history; }
+  int index() const { return _index; }
+  const std::optional<QString>& base() const { return _base; }
+  const std::optional<QString>& clip() const { return _clip; }
+  void setClip(std::optional<QString> clip) { _clip = std::move(clip); }
+
+  SoundRange window() const { return _window; }
+  void setWindow(SoundRange window);
+  const std::optional<SoundRange>& selection() const { return _selection; }
+  void setSelection(std::optional<SoundRange> selection);
+  qint64 playMs() const { return _playMs; }
+  bool playing() const { return _playing; }
+
+  double volume() const { return _volume; }
+  double speed() const { return _speed; }
+  bool keepPitch() const { return _keepPitch; }
+  double semitones() const { return _semitones; }
+  // While a slider moves: stored and heard at once.
+  void setVolume(double volume);
+  void setSpeed(double speed);
+  void setSemitones(double semitones);
+  // The pitch switch: stored, heard and kept in the draft.
+  void setKeepPitch(bool keepPitch);
+  // A slider was let go: the draft is saved.
+  void settingReleased() { _keepDraft(); }
+
+  const std::optional<QString>& busy() const { return _busy; }
+  const std::optional<QString>& message() const { return _message; }
+  void setMessage(std::optional<QString> message);
+  bool cancelRequested() const { return _cancelRequested; }
+
+  bool canUndo() const { return !_busy && _index >= 1; }
+  bool canRedo() const { return !_busy && _index >= 0 && _index < _history.size() - 1; }
+  bool canDone() const { return _sound && !_busy; }
+
+  QCoro::Task<> undo();
+  QCoro::Task<> redo();
+  // "Done": the rendered file's path when the sound was changed, the recording's own path
+  // when not; told through finished(). Stays open with a message when it cannot finish.
+  QCoro::Task<> _done();
+  bool _changed() const;
+
+  // Shows a working file: the envelope is read and the preview's source loaded side by side;
+  // the window, play line and selection are kept where they still fit.
+  QCoro::Task<> _show(QString file);
+
+  // Runs one operation at a time: the preview pauses, the busy text shows, and a failure
+  // becomes the message ("Cancelled. Nothing was changed." after Cancel).
+  QCoro::Task<> _run(QString busyText, Action action);
+  // Asks the running FFmpeg commands to end; the operation then fails as cancelled.
+  void _cancel();
+  // One edit step: the pieces of the current sound joined into a new working file, which
+  // becomes the current one (cutting off the redo part and the oldest beyond the history).
+  QCoro::Task<> _step(QString busyText, SoundStep pieces, StepOptions options = {});
+  // A new path in the work folder: "<kind>-<epoch ms>-<counter>.wav".
+  QString _fresh(const QString& kind);
+  // Deletes a working file that neither is the base nor the clip.
+  void _forget(const QString& file);
+  void _keepDraft();
+  // The selection, or the whole sound.
+  SoundRange _range() const;
+
+  // The preview.
+  void _playPause();
+  void _pausePreview();
+  void _moveTo(qint64 ms);
+  void _tick();
+  void _applyAll();
+  void _applyPitch();
+  // The zoom buttons: 0.5 zooms in, 2 out, around the window's centre.
+  void _zoom(double factor);
+
+  // The current voice, for tests that listen to it; 0 when none.
+  quint32 voice() const { return _voice; }
+
+ signals:
+  // The page is done: the path to hand back.
+  void finished(QString result);
+
+ private:
+  QCoro::Task<> _openSteps();
+  QCoro::Task<> _finish();
+  void _putBack(const QJsonObject& draft);
+  bool _knowsVoice() const;
+
+  QString _path;
+  QString _name;
+  AudioEngine& _engine;
+  MediaConversion& _conversion;
+  FfmpegRunner& _runner;
+  MediaDrafts& _drafts;
+  QString _workFolder;
+
+  quint32 _source = 0;
+  quint32 _voice = 0;
+  QTimer* _ticker;
+
+  QStringList _history;
+  int _index = -1;
+  std::optional<QString> _base;
+  std::shared_ptr<const SoundWav> _sound;
+  std::shared_ptr<const PeakPyramid> _peaks;
+  SoundRange _window{0, 1};
+  std::optional<SoundRange> _selection;
+  qint64 _playMs = 0;
+  bool _playing = false;
+  std::optional<QString> _clip;
+  double _volume = 1.0;
+  double _speed = 1.0;
+  bool _keepPitch = true;
+  double _semitones = 0.0;
+  std::optional<QString> _busy;
+  std::optional<QString> _message;
+  bool _cancelRequested = false;
+  int _counter = 0;
+  bool _closed = false;
+};

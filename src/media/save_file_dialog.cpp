@@ -1,0 +1,36 @@
+#include "media/save_file_dialog.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPointer>
+#include <QStandardPaths>
+
+#include <qcoro/qcorosignal.h>
+
+namespace {
+QString& lastFolder() {
+  static QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return folder;
+}
+
+QCoro::Task<std::optional<QString>> askWithDialog(QPointer<QWidget> context, QString suggestedName) {
+  // Open, not exec: the window keeps running while the dialog (or the desktop's) is up.
+  auto* dialog = new QFileDialog(context ? context->window() : nullptr, QStringLiteral("Save to phone"),
+                                 lastFolder() + QLatin1Char('/') + suggestedName);
+  dialog->setAcceptMode(QFileDialog::AcceptSave);
+  dialog->setFileMode(QFileDialog::AnyFile);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  QPointer<QFileDialog> open(dialog);
+  dialog->open();
+  const int result = co_await qCoro(dialog, &QFileDialog::finished);
+  if (!open || result != QDialog::Accepted || open->selectedFiles().isEmpty()) co_return std::nullopt;
+  const QString chosen = open->selectedFiles().first();
+  lastFolder() = QFileInfo(chosen).absolutePath();
+  co_return chosen;
+}
+}  // namespace
+
+AskWhereToSave saveFileDialog(QWidget* context) {
+  QPointer<QWidget> screen(context);
+  return [screen](QString suggestedName) { return askWithDialog(screen, std::move(suggestedName)); };
+}

@@ -1,0 +1,137 @@
+#include "media/save_to_device.h"
+
+#include "base/file_error.h"
+#include "base/on_worker.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#ifndef Q_OS_WIN
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+QString reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+FileError couldNotWrite(const QString& target, const QString& why) {
+  return FileError(QStringLiteral("Could not write %1: %2").arg(QFileInfo(target).fileName(), why));
+}
+
+#ifndef Q_OS_WIN
+// Closes a descriptor when the copy ends, however it ends.
+struct Descriptor {
+  int fd = -1;
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// The whole of `from` into `to`, in the kernel where it can (copy_file_range shares blocks on
+// file systems that can), else through a buffer.
+bool copyBytes(int from, int to, qint64 size, int& error) {
+  qint64 left = size;
+  while (left > 0) {
+    const ssize_t copied = ::copy_file_range(from, nullptr, to, nullptr, size_t(std::min<qint64>(left, 1 << 30)), 0);
+    if (copied > 0) {
+      left -= copied;
+      continue;
+    }
+    if (copied == 0) break;  // the file shrank while it was copied: keep what there was
+    if (errno == EINTR) continue;
+    if (errno != EXDEV && errno != ENOSYS && errno != EOPNOTSUPP && errno != EINVAL) {
+      error = errno;
+      return false;
+    }
+    // Not on this pair of file systems: copy the rest through memory.
+    static thread_local char buffer[1 << 20];
+    for (;;) {
+      const ssize_t got = ::read(from, buffer, sizeof buffer);
+      if (got == 0) return true;
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        error = errno;
+        return false;
+      }
+      for (ssize_t done = 0; done < got;) {
+        const ssize_t put = ::write(to, buffer + done, size_t(got - done));
+        if (put < 0) {
+          if (errno == EINTR) continue;
+          error = errno;
+          return false;
+        }
+        done += put;
+      }
+    }
+  }
+  return true;
+}
+#endif
+}  // namespace
+
+void copyFileReplacing(const QString& source, const QString& target) {
+#ifndef Q_OS_WIN
+  Descriptor from{::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC)};
+  if (from.fd < 0)
+    throw FileError(QStringLiteral("Could not read %1: %2").arg(QFileInfo(source).fileName(), reason(errno)));
+  struct stat status {};
+  if (::fstat(from.fd, &status) != 0)
+    throw FileError(QStringLiteral("Could not read %1: %2").arg(source, reason(errno)));
+
+  // A name beside the target that did not exist before, so never a link someone planted.
+  Descriptor to;
+  QString part;
+  for (int attempt = 0; attempt < 16 && to.fd < 0; ++attempt) {
+    part = target + QStringLiteral(".%1.part").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    to.fd = ::open(QFile::encodeName(part).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (to.fd < 0 && errno != EEXIST) break;
+  }
+  if (to.fd < 0) throw couldNotWrite(target, reason(errno));
+
+  // Replacing a file, the copy reaches the disk before the rename, so that a computer that dies
+  // meanwhile comes back with the old file or the whole new one. A new name has nothing to lose
+  // (the recording stays in the app) and is left to the system's own write-back, as cp does.
+  const bool replacing = QFileInfo::exists(target);
+  int error = 0;
+  if (!copyBytes(from.fd, to.fd, status.st_size, error) || (replacing && ::fsync(to.fd) != 0) ||
+      ::close(std::exchange(to.fd, -1)) != 0) {
+    if (error == 0) error = errno;
+    ::unlink(QFile::encodeName(part).constData());
+    throw couldNotWrite(target, reason(error));
+  }
+  if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
+    error = errno;
+    ::unlink(QFile::encodeName(part).constData());
+    throw couldNotWrite(target, reason(error));
+  }
+#else
+  // The same steps through Qt: a new file beside the target, then a rename over it.
+  const QString part =
+      target + QStringLiteral(".%1.part").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+  if (!QFile::copy(source, part)) throw couldNotWrite(target, QStringLiteral("the copy failed"));
+  std::error_code error;
+  std::filesystem::rename(std::filesystem::path(part.toStdU16String()), std::filesystem::path(target.toStdU16String()),
+                          error);
+  if (error) {
+    QFile::remove(part);
+    throw couldNotWrite(target, QString::fromStdString(error.message()));
+  }
+#endif
+}
+
+QCoro::Task<std::optional<QString>> saveFileToDevice(QString fileToSave, QString suggestedName,
+                                                     AskWhereToSave askWhere) {
+  const std::optional<QString> target = co_await askWhere(std::move(suggestedName));
+  if (!target || target->isEmpty()) co_return std::nullopt;
+  const auto copy = [fileToSave, target = *target] { copyFileReplacing(fileToSave, target); };
+  co_await onWorker(copy);
+  co_return QStringLiteral("Saved.");
+}

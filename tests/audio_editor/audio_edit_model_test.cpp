@@ -1,0 +1,270 @@
+#include "audio_editor/audio_edit_model.h"
+#include "audio_editor/sound_steps.h"
+#include "base/debug_log.h"
+#include "ffmpeg/media_conversion.h"
+#include "ffmpeg/test_sounds.h"
+#include "media/media_drafts.h"
+#include "platform/audio/audio_engine.h"
+#include "platform/ffmpeg_runner.h"
+#include "support/await_task.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+Q_DECLARE_METATYPE(SoundStep)
+
+// The editor's model with the real ffmpeg and the real engine, which plays against its clock
+// here (no sound server): every step is a real FFmpeg run on a short generated sound.
+class AudioEditModelTest : public QObject {
+  Q_OBJECT
+ private:
+  QTemporaryDir _folder;
+  QString _recording;  // 1 s of tone, mono
+  AudioEngine _engine{AudioEngine::Output::clockOnly};
+  FfmpegRunner _runner;
+  std::unique_ptr<MediaConversion> _conversion;
+  std::unique_ptr<MediaDrafts> _drafts;
+  int _made = 0;
+
+  AudioEditModel::Parts parts() {
+    return {&_engine, _conversion.get(), &_runner, _drafts.get(), _folder.filePath("support")};
+  }
+  std::unique_ptr<AudioEditModel> opened(const QString& path) {
+    auto model = std::make_unique<AudioEditModel>(path, QFileInfo(path).completeBaseName(), parts());
+    awaitTask(model->open());
+    return model;
+  }
+  // A recording of its own for each test, so that drafts and work folders never meet.
+  QString recording(double seconds = 1.0) {
+    const QString path = _folder.filePath(QString("recordings/Talk %1.wav").arg(++_made));
+    QDir().mkpath(_folder.filePath("recordings"));
+    return TestSounds::tone(path, seconds, 1) ? path : QString();
+  }
+  static QCoro::Task<> keepAll(AudioEditModel& model) {
+    const SoundStep whole{PartOf{0, {}, {}}};
+    co_await model._step("Working…", whole);
+  }
+  // Waits until every draft write has ended.
+  void settleDrafts(const QString& path) {
+    const QString file = _drafts->fileOf(MediaDrafts::_key(path));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(file) && !QFile::exists(file + ".tmp"), 10000);
+    QTest::qWait(100);
+  }
+
+ private slots:
+  void initTestCase() {
+    _conversion = std::make_unique<MediaConversion>(_runner, _folder.filePath("scratch"));
+    _drafts = std::make_unique<MediaDrafts>(_folder.filePath("support/drafts"));
+    _recording = recording();
+    QVERIFY(!_recording.isEmpty());
+  }
+
+  void doneWithoutAChangeGivesTheRecordingBack() {
+    const QString path = recording();
+    auto model = opened(path);
+    QVERIFY(model->sound());
+    QCOMPARE(model->lengthMs(), 1000);
+    QCOMPARE(model->history().size(), 1);
+    QCOMPARE(model->base(), std::optional(model->history().first()));
+    QVERIFY(model->history().first().startsWith(model->workFolder() + "/step-"));
+    QVERIFY(QFile::exists(model->history().first()));
+    QVERIFY(!model->canUndo() && !model->canRedo());
+    QCOMPARE(model->window(), (SoundRange{0, 1000}));
+
+    model->setKeepPitch(false);  // alone it changes nothing that is heard
+    QVERIFY(!model->_changed());
+    QSignalSpy finished(model.get(), &AudioEditModel::finished);
+    awaitTask(model->_done());
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.first().first().toString(), path);
+    QVERIFY(!QFileInfo::exists(model->workFolder()));
+    QVERIFY(!QFile::exists(_drafts->fileOf(MediaDrafts::_key(path))));
+  }
+
+  void thirtyFiveStepsLeaveTwentyNineUndos() {
+    auto model = opened(recording(0.3));
+    const QString base = model->history().first();
+    QStringList made;
+    for (int step = 0; step < 35; ++step) {
+      awaitTask(keepAll(*model));
+      QCOMPARE(model->message(), std::nullopt);
+      made << model->history().last();
+    }
+    QCOMPARE(model->history().size(), 30);
+    QCOMPARE(model->index(), 29);
+    QCOMPARE(model->history().last(), made.last());
+    // The base and the five oldest steps left the history; only the base file stays.
+    QVERIFY(QFile::exists(base));
+    for (int step = 0; step < 5; ++step) QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(made[step]), 5000);
+    int undos = 0;
+    while (model->canUndo()) {
+      awaitTask(model->undo());
+      ++undos;
+    }
+    QCOMPARE(undos, 29);
+    QCOMPARE(model->history().first(), made[5]);
+  }
+
+  void aStepAfterTwoUndosDropsTheRedo() {
+    auto model = opened(recording(0.5));
+    for (int step = 0; step < 3; ++step) awaitTask(keepAll(*model));
+    const QStringList undone = model->history().mid(2);
+    awaitTask(model->undo());
+    awaitTask(model->undo());
+    QVERIFY(model->canRedo());
+    QCOMPARE(model->index(), 1);
+    const SoundStep cut = SoundSteps::remove(100, 300);
+    awaitTask(model->_step("Deleting…", cut, {.moveTo = 100}));
+    QVERIFY(!model->canRedo());
+    QCOMPARE(model->history().size(), 3);
+    QCOMPARE(model->lengthMs(), 300);
+    QCOMPARE(model->playMs(), 100);
+    for (const QString& file : undone) QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(file), 5000);
+    // Redo and undo move along the files without running anything.
+    awaitTask(model->undo());
+    QCOMPARE(model->lengthMs(), 500);
+    awaitTask(model->redo());
+    QCOMPARE(model->lengthMs(), 300);
+  }
+
+  void leavingKeepsADraftThatTheNextVisitResumes() {
+    const QString path = recording();
+    QString current;
+    {
+      auto model = opened(path);
+      const SoundStep cut = SoundSteps::remove(0, 400);
+      awaitTask(model->_step("Deleting…", cut));
+      model->setVolume(1.5);
+      model->setSpeed(0.75);
+      model->setSemitones(-3);
+      model->setKeepPitch(false);
+      model->settingReleased();
+      current = model->history().last();
+      model->close();
+    }
+    settleDrafts(path);
+    auto model = opened(path);
+    QCOMPARE(model->history(), QStringList{current});
+    QCOMPARE(model->lengthMs(), 600);
+    QCOMPARE(model->base(), std::nullopt);
+    QVERIFY(!model->canUndo());
+    QCOMPARE(model->volume(), 1.5);
+    QCOMPARE(model->speed(), 0.75);
+    QCOMPARE(model->semitones(), -3.0);
+    QCOMPARE(model->keepPitch(), false);
+    QVERIFY(model->_changed());
+
+    QSignalSpy finished(model.get(), &AudioEditModel::finished);
+    awaitTask(model->_done());
+    QCOMPARE(finished.size(), 1);
+    const QString rendered = finished.first().first().toString();
+    QVERIFY(rendered != path);
+    QVERIFY(QFile::exists(rendered));
+    QVERIFY(!QFileInfo::exists(model->workFolder()));
+  }
+
+  void theOpeningCleansLeftoversAndTakesBackASelection() {
+    const QString path = recording();
+    const QString folder = opened(path)->workFolder();
+    const QString leftover = folder + "/step-1-99.wav";
+    QVERIFY(TestSounds::tone(leftover, 0.1, 1));
+    // A draft with a selection but no working file: the selection comes back.
+    _drafts->save(path, QJsonObject{{"start", 250.4}, {"end", 5000}});
+    settleDrafts(path);
+    auto model = opened(path);
+    QVERIFY(!QFile::exists(leftover));
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(model->history().first()).fileName()});
+    QCOMPARE(model->selection(), std::optional(SoundRange{250, 1000}));
+  }
+
+  void aFailedOrCancelledStepChangesNothing_data() {
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<QString>("message");
+    QTest::addRow("cancelled") << true << "Cancelled. Nothing was changed.";
+    QTest::addRow("failed") << false << "Could not change the sound.";
+  }
+  void aFailedOrCancelledStepChangesNothing() {
+    QFETCH(bool, cancel);
+    auto model = opened(recording());
+    model->setSelection(SoundRange{100, 200});
+    const QString other = _folder.filePath(cancel ? "endless.wav" : "missing.wav");
+    std::unique_ptr<TestSounds::EndlessWav> endless;
+    if (cancel) {
+      endless = std::make_unique<TestSounds::EndlessWav>(other);
+      QVERIFY(endless->ready());
+    }
+    setDebugLogSink([](const QString&) {});
+    const SoundStep paste = SoundSteps::paste(500, 500);
+    QCoro::Task<> step = model->_step("Pasting…", paste, {.other = other});
+    QCOMPARE(model->busy(), std::optional<QString>("Pasting…"));
+    if (cancel) {
+      QTRY_COMPARE_WITH_TIMEOUT(_runner.runningCount(), 1, 10000);
+      model->_cancel();
+      QVERIFY(model->cancelRequested());
+    }
+    awaitTask(std::move(step));
+    setDebugLogSink(nullptr);
+    QTEST(model->message().value_or(QString()), "message");
+    QCOMPARE(model->busy(), std::nullopt);
+    QCOMPARE(model->history().size(), 1);
+    QCOMPARE(model->selection(), std::optional(SoundRange{100, 200}));
+    QCOMPARE(model->lengthMs(), 1000);
+    QVERIFY(model->canDone());
+  }
+
+  void aDamagedRecordingSaysWhy() {
+    const QString path = _folder.filePath("recordings/Damaged.m4a");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("not a sound at all");
+    file.close();
+    setDebugLogSink([](const QString&) {});
+    auto model = opened(path);
+    setDebugLogSink(nullptr);
+    QVERIFY(!model->sound());
+    QVERIFY2(model->message().value_or("").startsWith("Could not open the sound: "),
+             qPrintable(model->message().value_or("")));
+    QVERIFY(!model->canDone());
+  }
+
+  void playingNearTheEndStartsAtTheBeginning() {
+    auto model = opened(_recording);
+    model->_moveTo(995);
+    model->_playPause();
+    QVERIFY(model->playing());
+    QCOMPARE(model->playMs(), 0);
+    model->_playPause();
+    QVERIFY(!model->playing());
+  }
+
+  void aSelectionPlaysToItsEndAndGoesBackToItsStart() {
+    auto model = opened(_recording);
+    model->setSelection(SoundRange{200, 500});
+    model->_moveTo(900);  // outside the selection: play from its start
+    model->_playPause();
+    QCOMPARE(model->playMs(), 200);
+    QTRY_VERIFY_WITH_TIMEOUT(model->playMs() > 250, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!model->playing(), 5000);
+    QCOMPARE(model->playMs(), 200);
+  }
+
+  void aTapWhilePlayingJumpsTheSound() {
+    auto model = opened(_recording);
+    model->_playPause();
+    model->_moveTo(400);
+    QCOMPARE(model->playMs(), 400);
+    // The voice goes on from there (it would still be near its start otherwise).
+    QTest::qWait(3 * AudioEditModel::kTickMs);
+    QVERIFY2(model->playMs() >= 400, qPrintable(QString::number(model->playMs())));
+    QTRY_VERIFY_WITH_TIMEOUT(!model->playing(), 5000);  // and plays on to the end
+  }
+};
+
+QTEST_GUILESS_MAIN(AudioEditModelTest)
+#include "audio_edit_model_test.moc"

@@ -1,0 +1,240 @@
+#include "base/debug_log.h"
+#include "media/audio_save_quality.h"
+#include "media/save_to_device.h"
+#include "media/saved_recordings.h"
+#include "media/share_folder.h"
+#include "platform/preferences.h"
+#include "support/await_task.h"
+#include "support/media_fixtures.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <qcoro/qcorofuture.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using MediaFixtures::bytes;
+
+namespace {
+// Makes a folder take no new file and no rename, also for root (which permissions do not stop).
+bool setUnwritable(const QString& folder, bool unwritable) {
+  if (::geteuid() == 0) {
+    return QProcess::execute("chattr", {unwritable ? "+i" : "-i", folder}) == 0;
+  }
+  const QFile::Permissions owner = QFile::ReadOwner | QFile::ExeOwner;
+  return QFile::setPermissions(folder, unwritable ? owner : owner | QFile::WriteOwner);
+}
+
+QByteArray contentOf(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+void waitForLoad(AudioSaveQuality& quality) {
+  awaitTask([](QFuture<void> loading) -> QCoro::Task<> { co_await loading; }(quality.load()));
+}
+
+// Stands for the user in the file-save dialog: answers with a path (none: cancels) and keeps
+// the name it was offered.
+struct DialogAnswer {
+  std::optional<QString> path;
+  QString offered;
+  AskWhereToSave function() {
+    return [this](QString suggested) -> QCoro::Task<std::optional<QString>> {
+      offered = suggested;
+      co_return path;
+    };
+  }
+};
+}  // namespace
+
+// The pieces of saving and sharing that touch files and settings: the save quality, the list
+// of saved recordings, the copy to a place the user chose and the folder shared files go to.
+class SavingTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void cleanup() { setDebugLogSink(nullptr); }
+
+  void theQualityIsStoredAndReadOnce() {
+    QTemporaryDir temp;
+    const QString file = temp.filePath("preferences.json");
+    {
+      Preferences preferences(file);
+      AudioSaveQuality quality(preferences);
+      waitForLoad(quality);
+      QCOMPARE(quality.bitsPerSecond(), 0);  // as recorded until chosen
+      QSignalSpy changes(&quality, &ChangeNotifier::changed);
+      quality.set(32000);
+      quality.set(32000);
+      QCOMPARE(changes.size(), 1);
+    }
+    // A value that matches no step (written by an older or newer version) is still used.
+    QVERIFY(bytes(file, "{\"kelvo_media.audio_save_quality\": 20000}"));
+    Preferences preferences(file);
+    AudioSaveQuality quality(preferences);
+    QSignalSpy changes(&quality, &ChangeNotifier::changed);
+    QFuture<void> first = quality.load();
+    QCOMPARE(quality.bitsPerSecond(), 0);  // read on a later turn, never while starting up
+    waitForLoad(quality);
+    QVERIFY(first.isFinished());
+    QCOMPARE(quality.bitsPerSecond(), 20000);
+    QCOMPARE(changes.size(), 1);
+  }
+
+  void aQualityThatCannotBeStoredStillHoldsForTheRun() {
+    QTemporaryDir temp;
+    // A file where the store's folder belongs: nothing can be written there, not even by root.
+    QVERIFY(bytes(temp.filePath("locked"), "a file"));
+    Preferences preferences(temp.filePath("locked/preferences.json"));
+    AudioSaveQuality quality(preferences);
+    waitForLoad(quality);
+    QStringList logged;
+    setDebugLogSink([&logged](const QString& line) { logged << line; });
+    quality.set(16000);
+    QCOMPARE(quality.bitsPerSecond(), 16000);
+    QCOMPARE(logged.size(), 1);
+    QVERIFY2(logged.first().startsWith("audio save quality: "), qPrintable(logged.first()));
+  }
+
+  void aRecordingCountsAsSavedWhileItsNameAndSizeAreTheSame() {
+    QTemporaryDir temp;
+    const QString list = temp.filePath("support/saved_to_phone.txt");
+    QVERIFY(QDir().mkpath(temp.filePath("support")));
+    SavedRecordings saved(list);
+    const QString talk = temp.filePath("Talk.m4a");
+    const QString notes = temp.filePath("Notes | 2.m4a");
+    QVERIFY(bytes(talk, QByteArray(512, 'a')));
+    QVERIFY(bytes(notes, QByteArray(7, 'n')));
+    QCOMPARE(awaitTask(saved._wasSaved(talk)), false);  // no list yet
+
+    awaitTask(saved._markSaved(talk));
+    awaitTask(saved._markSaved(notes));
+    awaitTask(saved._markSaved(talk));
+    QCOMPARE(contentOf(list), QByteArray("Talk.m4a|512\nNotes | 2.m4a|7"));
+    QCOMPARE(awaitTask(saved._wasSaved(talk)), true);
+
+    QVERIFY(bytes(talk, QByteArray(513, 'a')));  // changed since
+    QCOMPARE(awaitTask(saved._wasSaved(talk)), false);
+    QVERIFY(QFile::rename(notes, temp.filePath("Renamed.m4a")));
+    QCOMPARE(awaitTask(saved._wasSaved(temp.filePath("Renamed.m4a"))), false);
+  }
+
+  void aListThatCannotBeReadCountsAsSavedAndOneThatCannotBeWrittenIsLeft() {
+    QTemporaryDir temp;
+    const QString talk = temp.filePath("Talk.m4a");
+    QVERIFY(bytes(talk, "sound"));
+    // A folder where the list belongs: it can be neither read nor written.
+    QVERIFY(QDir().mkpath(temp.filePath("saved_to_phone.txt")));
+    SavedRecordings saved(temp.filePath("saved_to_phone.txt"));
+    QStringList logged;
+    setDebugLogSink([&logged](const QString& line) { logged << line; });
+    awaitTask(saved._markSaved(talk));
+    QCOMPARE(awaitTask(saved._wasSaved(talk)), true);
+    QVERIFY(!logged.isEmpty());
+    QVERIFY(QFileInfo(temp.filePath("saved_to_phone.txt")).isDir());
+  }
+
+  void aSaveCopiesToTheChosenPlaceReplacingAFileThere() {
+    QTemporaryDir temp;
+    const QString recording = temp.filePath("recordings/Talk \"one\" $(x) ünï.m4a");
+    const QByteArray sound = QByteArray(3 * 1024 * 1024 + 17, 's');
+    QVERIFY(bytes(recording, sound));
+    const QString chosen = temp.filePath("phone/Talk.m4a");
+    QVERIFY(bytes(chosen, "an older file"));
+    DialogAnswer dialog{chosen, {}};
+    QCOMPARE(awaitTask(saveFileToDevice(recording, "Talk \"one\" $(x) ünï.m4a", dialog.function())),
+             std::optional<QString>("Saved."));
+    QCOMPARE(dialog.offered, QStringLiteral("Talk \"one\" $(x) ünï.m4a"));
+    QCOMPARE(contentOf(chosen), sound);
+    QCOMPARE(contentOf(recording), sound);
+    QCOMPARE(QDir(temp.filePath("phone")).entryList(QDir::Files | QDir::Hidden), QStringList{"Talk.m4a"});
+
+    DialogAnswer cancelled{std::nullopt, {}};
+    QCOMPARE(awaitTask(saveFileToDevice(recording, "Talk.m4a", cancelled.function())), std::nullopt);
+  }
+
+  void aFailedCopyLeavesTheFileThereAsItWas_data() {
+    QTest::addColumn<QString>("why");
+    QTest::addRow("read-only folder") << "read-only";
+    QTest::addRow("the recording is gone") << "missing";
+    QTest::addRow("a folder of that name") << "folder";
+    QTest::addRow("the recording cannot be read") << "unreadable";
+  }
+  void aFailedCopyLeavesTheFileThereAsItWas() {
+    QFETCH(QString, why);
+    QTemporaryDir temp;
+    const QString recording = temp.filePath("Talk.m4a");
+    if (why == "unreadable") {
+      QVERIFY(QDir().mkpath(recording));  // opens, but gives no bytes
+    } else if (why != "missing") {
+      QVERIFY(bytes(recording, "new sound"));
+    }
+    const QString folder = temp.filePath("phone");
+    const QString chosen = folder + "/Talk.m4a";
+    if (why == "folder") {
+      QVERIFY(QDir().mkpath(chosen + "/inside"));
+    } else {
+      QVERIFY(bytes(chosen, "the user's own file"));
+    }
+    if (why == "read-only") QVERIFY(setUnwritable(folder, true));
+    DialogAnswer dialog{chosen, {}};
+    QString error;
+    try {
+      awaitTask(saveFileToDevice(recording, "Talk.m4a", dialog.function()));
+    } catch (const std::exception& failure) {
+      error = QString::fromUtf8(failure.what());
+    }
+    if (why == "read-only") QVERIFY(setUnwritable(folder, false));
+    QVERIFY2(error.startsWith("Could not"), qPrintable(error));
+    if (why == "folder") {
+      QVERIFY(QFileInfo(chosen + "/inside").isDir());
+    } else {
+      QCOMPARE(contentOf(chosen), QByteArray("the user's own file"));
+    }
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Talk.m4a"});
+  }
+
+  void sharedFilesLiveInAPrivateFolderUntilTheNextShare() {
+    QTemporaryDir temp;
+    QVERIFY(QFile::setPermissions(temp.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    ShareFolder folder(temp.path());
+    const QString first = awaitTask(folder.put("Hello words", "Talk.txt"));
+    QCOMPARE(first, temp.filePath("share/Talk.txt"));
+    QCOMPARE(contentOf(first), QByteArray("Hello words"));
+
+    const QString recording = temp.filePath("Talk.m4a");
+    QVERIFY(bytes(recording, QByteArray(100000, 'r')));
+    const QString second = awaitTask(folder.putCopy(recording, "Talk.m4a"));
+    QCOMPARE(contentOf(second), QByteArray(100000, 'r'));
+    QVERIFY(!QFile::exists(first));  // the earlier share is gone
+    QCOMPARE(QDir(temp.filePath("share")).entryList(QDir::Files | QDir::Hidden), QStringList{"Talk.m4a"});
+
+    // A name never leads out of the folder.
+    QCOMPARE(ShareFolder::safeName("../../etc/passwd"), QStringLiteral("passwd"));
+    QCOMPARE(ShareFolder::safeName("a\\b.txt"), QStringLiteral("b.txt"));
+    QCOMPARE(ShareFolder::safeName(".."), QStringLiteral("shared"));
+    QCOMPARE(awaitTask(folder.put("x", "../escape.txt")), temp.filePath("share/escape.txt"));
+  }
+
+  void theProgramsShareFolderIsItsOwn() {
+    ShareFolder& folder = ShareFolder::instance();
+    const QString path = awaitTask(folder.put("words", "Talk.txt"));
+    const QFileInfo parent(QFileInfo(QFileInfo(path).absolutePath()).absolutePath());
+    QCOMPARE(parent.absolutePath(), QDir(QDir::tempPath()).absolutePath());
+    QVERIFY(!parent.isSymLink());
+    struct stat status {};
+    QCOMPARE(::lstat(QFile::encodeName(parent.absoluteFilePath()).constData(), &status), 0);
+    QCOMPARE(status.st_mode & 0077, 0u);
+    QCOMPARE(status.st_uid, ::geteuid());
+    // A link planted under the plain name in the temporary folder is not where it writes.
+    QVERIFY(path != QDir::tempPath() + "/Talk.txt");
+  }
+};
+
+QTEST_GUILESS_MAIN(SavingTest)
+#include "saving_test.moc"
