@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace hints_layout {
 namespace {
@@ -22,28 +23,92 @@ double overlapArea(const QRectF& a, const QRectF& b) {
   return both.isEmpty() ? 0 : both.width() * both.height();
 }
 
+// Rectangles filed by the grid cells they touch, so that a candidate meets only its neighbours
+// and a crowded screen costs about the same per hint as a sparse one.
+class RectGrid {
+public:
+  explicit RectGrid(QSizeF area)
+      : _columns(std::max(1, int(std::ceil(area.width() / kCell)))),
+        _rows(std::max(1, int(std::ceil(area.height() / kCell)))), _cells(size_t(_columns) * size_t(_rows)) {}
+
+  void add(int index, const QRectF& rect) {
+    _rects.resize(std::max<size_t>(_rects.size(), size_t(index) + 1));
+    _rects[size_t(index)] = rect;
+    forCells(rect, [&](std::vector<int>& cell) { cell.push_back(index); });
+  }
+
+  // The indexes of the rectangles that overlap rect with positive area, in ascending order.
+  const std::vector<int>& overlapping(const QRectF& rect) {
+    _found.clear();
+    forCells(rect, [&](const std::vector<int>& cell) {
+      for (int index : cell) {
+        if (overlapArea(rect, _rects[size_t(index)]) > 0) _found.push_back(index);
+      }
+    });
+    std::sort(_found.begin(), _found.end());
+    _found.erase(std::unique(_found.begin(), _found.end()), _found.end());
+    return _found;
+  }
+
+  bool anyOverlapping(const QRectF& rect) {
+    bool found = false;
+    forCells(rect, [&](const std::vector<int>& cell) {
+      found = found || std::any_of(cell.begin(), cell.end(),
+                                   [&](int index) { return overlapArea(rect, _rects[size_t(index)]) > 0; });
+    });
+    return found;
+  }
+
+  const QRectF& rect(int index) const { return _rects[size_t(index)]; }
+
+private:
+  static constexpr double kCell = 96;
+
+  template <typename Visit>
+  void forCells(const QRectF& rect, Visit visit) {
+    const int left = cellOf(rect.left(), _columns);
+    const int right = cellOf(rect.right(), _columns);
+    const int top = cellOf(rect.top(), _rows);
+    const int bottom = cellOf(rect.bottom(), _rows);
+    for (int row = top; row <= bottom; ++row) {
+      for (int column = left; column <= right; ++column) visit(_cells[size_t(row) * size_t(_columns) + size_t(column)]);
+    }
+  }
+
+  // Rectangles beyond the area share the edge cells, so none is ever missed.
+  static int cellOf(double at, int count) { return std::clamp(int(std::floor(at / kCell)), 0, count - 1); }
+
+  int _columns;
+  int _rows;
+  std::vector<std::vector<int>> _cells;
+  std::vector<QRectF> _rects;
+  std::vector<int> _found;
+};
+
 struct Candidate {
   QRectF rect;
   HintSide side;
   double cost;
 };
 
+// The controls of every hint and the callouts placed so far, as the candidate search sees them.
+struct Occupied {
+  RectGrid controls;
+  RectGrid callouts;
+};
+
 // Picks the cheapest candidate for hint i, or none.
 class CandidateSearch {
 public:
-  CandidateSearch(const QList<PlacedHint>& placed, int index, const QList<Hint>& hints)
-      : _placed(placed), _index(index), _hints(hints) {}
+  CandidateSearch(Occupied& occupied, int index, const QRectF& own)
+      : _occupied(occupied), _index(index), _own(own) {}
 
   // False once the search can stop.
   bool offer(const QRectF& rect, HintSide side, double cost) {
-    const QRectF& own = _hints.at(_index).control;
-    if (overlapArea(rect, own) > 0) return true;
-    for (int j = 0; j < _index; ++j) {
-      const auto& callout = _placed.at(j).callout;
-      if (callout && overlapArea(rect, *callout) > 0) return true;
-    }
-    for (int j = 0; j < _hints.size(); ++j) {
-      if (j != _index) cost += overlapArea(rect, _hints.at(j).control) / kCoverWeight;
+    if (overlapArea(rect, _own) > 0) return true;
+    if (_occupied.callouts.anyOverlapping(rect)) return true;
+    for (int j : _occupied.controls.overlapping(rect)) {
+      if (j != _index) cost += overlapArea(rect, _occupied.controls.rect(j)) / kCoverWeight;
     }
     if (!_best || cost < _best->cost) _best = Candidate{rect, side, cost};
     return cost >= kGoodEnough;
@@ -52,9 +117,9 @@ public:
   const std::optional<Candidate>& best() const { return _best; }
 
 private:
-  const QList<PlacedHint>& _placed;
+  Occupied& _occupied;
   int _index;
-  const QList<Hint>& _hints;
+  QRectF _own;
   std::optional<Candidate> _best;
 };
 
@@ -64,7 +129,7 @@ struct Band {
   double maxY;
 };
 
-std::optional<Candidate> place(const QList<PlacedHint>& placed, const QList<Hint>& hints, int i, QSizeF size,
+std::optional<Candidate> place(Occupied& occupied, const QList<Hint>& hints, int i, QSizeF size,
                                const Band& band) {
   const QRectF& r = hints.at(i).control;
   const double w = size.width();
@@ -73,7 +138,7 @@ std::optional<Candidate> place(const QList<PlacedHint>& placed, const QList<Hint
   const double s = w / 2 + kEdge;
   const std::array<double, 7> xs{d, d - s, d + s, d - 2 * s, d + 2 * s, d - 3 * s, d + 3 * s};
   const double maxLeft = std::max(kEdge, band.width - kEdge - w);
-  CandidateSearch search(placed, i, hints);
+  CandidateSearch search(occupied, i, r);
 
   auto ring = [&](int k, HintSide side) {
     const double y = side == HintSide::above ? r.top() - kControlGap - h - k * (h + kRingStep)
@@ -171,15 +236,19 @@ HintsLayout layoutOnce(const QList<Hint>& hints, const HintsArea& area, double c
   const double widest = std::min(area.size.width() - 16, 260.0);
   const Band band{area.size.width(), area.topInset + 4, area.size.height() - area.bottomInset - kPillBand};
 
+  Occupied occupied{RectGrid(area.size), RectGrid(area.size)};
+  for (int i = 0; i < hints.size(); ++i) occupied.controls.add(i, hints.at(i).control);
+
   layout.placed.reserve(hints.size());
   for (int i = 0; i < hints.size(); ++i) {
     const QSizeF text = metrics.callout(hints.at(i).text, calloutSize, widest - 24);
     const QSizeF size(std::min(std::ceil(text.width()) + 24, widest), std::ceil(text.height()) + 12);
-    const auto best = place(layout.placed, hints, i, size, band);
+    const auto best = place(occupied, hints, i, size, band);
     PlacedHint placed{std::nullopt, hints.at(i).control, HintSide::above};
     if (best) {
       placed.callout = best->rect;
       placed.side = best->side;
+      occupied.callouts.add(i, best->rect);
     }
     layout.placed.append(placed);
   }
