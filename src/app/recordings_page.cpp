@@ -6,6 +6,7 @@
 #include "app/recordings_library.h"
 #include "app/settings_screen.h"
 #include "base/detached.h"
+#include "transcriber/transcriber_banner.h"
 #include "transcriber/transcription_settings.h"
 #include "ui/app_bar/icon_button.h"
 #include "ui/app_bar/kelvo_app_bar.h"
@@ -70,6 +71,7 @@ RecordingsPage::RecordingsPage(RecordingsLibrary* library, QWidget* parent)
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   column->addWidget(_bar);
+  column->addWidget(new TranscriberBanner(this));
   column->addWidget(_body, 1);
 
   _recordButton = new KelvoFab(QStringLiteral("mic"), QStringLiteral("Record"), &ColorScheme::error,

@@ -83,8 +83,10 @@ QCoro::Task<void> RecordingTranscripts::_writeDown(QString path) {
   const bool fresh = _startOver.remove(path);
   QPointer<RecordingTranscripts> self(this);
   bool stored = false;
+  // Named here: g++ 12 destroys a temporary built inside co_await twice.
+  PercentCallback onProgress = [this](int percent) { _progress.set(percent); };
   try {
-    const QString text = co_await _transcribe(path, fresh, [this](int percent) { _progress.set(percent); });
+    const QString text = co_await _transcribe(path, fresh, onProgress);
     // A recording deleted while it was written down keeps no transcript.
     if (self && co_await _stillThere(path) && self) {
       co_await _shelf.write(path, text);
