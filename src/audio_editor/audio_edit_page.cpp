@@ -93,7 +93,8 @@ AudioEditPage::AudioEditPage(Inputs inputs, AudioEditModel::Parts parts, QWidget
   setFocusPolicy(Qt::StrongFocus);
   connect(_model, &ChangeNotifier::changed, this, &AudioEditPage::_redraw);
   connect(_model, &AudioEditModel::finished, this, &AudioEditPage::_closeWith);
-  _redraw();
+  // After the buttons' own following, so the icons that change with the state win.
+  Themed::follow(this, [this] { _redraw(); });
   _start(_model->open());
 }
 

@@ -1,4 +1,5 @@
 #include "platform/audio/audio_test_support.h"
+#include "support/screenshots.h"
 
 #include "app/kelvo_suite_sound_recorder_app.h"
 #include "app/recordings_library.h"
@@ -43,12 +44,6 @@ QPushButton* buttonLabelled(QWidget* inside, const QString& label) {
     if (button->text() == label && button->isVisible()) return button;
   }
   return nullptr;
-}
-
-// With KELVO_SCREENSHOT_DIR set, keeps a picture of the window for people to look at.
-void snap(QWidget* window, const QString& name) {
-  const QString folder = qEnvironmentVariable("KELVO_SCREENSHOT_DIR");
-  if (!folder.isEmpty()) window->grab().save(folder + "/" + name + ".png");
 }
 
 QStringList stagedTakes() {
@@ -121,7 +116,7 @@ private slots:
     QVERIFY(page->view()->stopButton()->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(page->view()->levelBar()->fraction() > 0.3, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(page->view()->timeText(), QStringLiteral("00:03"), 6000);
-    snap(_app.get(), "recording");
+    snapAtTextSizes(_app.get(), "recording");
     page->view()->stopButton()->click();
 
     QTRY_COMPARE_WITH_TIMEOUT(_library.files().size(), before + 1, 10000);
@@ -152,7 +147,7 @@ private slots:
     QVERIFY(!view->dot()->isVisible());
     QCOMPARE(view->micSymbol()->colour(), AppTheme::instance().scheme().outline);
     QCOMPARE(view->levelBar()->fraction(), 0.0);
-    snap(_app.get(), "paused");
+    snapAtTextSizes(_app.get(), "paused");
     const QString stood = view->timeText();
     QTest::qWait(1500);
     QCOMPARE(view->timeText(), stood);
@@ -192,7 +187,7 @@ private slots:
     QTRY_COMPARE(barHost()->shows(), RecordLooks::BarArea::bar);
     QVERIFY(barHost()->bar()->isVisible());
     QTRY_VERIFY(barHost()->bar()->text().startsWith(QStringLiteral("Recording  ·  00:0")));
-    snap(_app.get(), "bar_over_home");
+    snapAtTextSizes(_app.get(), "bar_over_home");
 
     QTest::mouseClick(barHost()->bar(), Qt::LeftButton, {}, QPoint(40, 10));
     QTest::mouseClick(barHost()->bar(), Qt::LeftButton, {}, QPoint(40, 10));

@@ -2,6 +2,7 @@
 #include "app/recordings_library.h"
 #include "app/settings_screen.h"
 #include "support/media_fixtures.h"
+#include "support/screenshots.h"
 #include "transcriber/transcriber_card.h"
 #include "ui/hints/hints_view.h"
 #include "ui/kit/kelvo_folds.h"
@@ -28,11 +29,6 @@ double overlap(const QRectF& a, const QRectF& b) {
   return both.isEmpty() ? 0 : both.width() * both.height();
 }
 
-// With KELVO_SCREENSHOT_DIR set, keeps a picture of the window for people to look at.
-void snap(QWidget* window, const QString& name) {
-  const QString folder = qEnvironmentVariable("KELVO_SCREENSHOT_DIR");
-  if (!folder.isEmpty()) window->grab().save(folder + "/" + name + ".png");
-}
 }  // namespace
 
 // "Show hints" on the program's own screens: every visible control with a tooltip is

@@ -8,10 +8,13 @@
 #include "platform/audio/audio_engine.h"
 #include "platform/ffmpeg_runner.h"
 #include "support/await_task.h"
+#include "support/screenshots.h"
 #include "ui/app_bar/kelvo_app_bar.h"
 #include "ui/dialogs/kelvo_bar_confirm.h"
 #include "ui/dialogs/kelvo_text_dialog.h"
 #include "ui/navigator/navigator.h"
+#include "ui/theme/style/kelvo_style.h"
+#include "ui/theme/text_size.h"
 
 #include <QDir>
 #include <QLabel>
@@ -74,6 +77,7 @@ class AudioEditPageTest : public QObject {
 
  private slots:
   void initTestCase() {
+    KelvoStyle::install(*qApp);
     _conversion = std::make_unique<MediaConversion>(_runner, _folder.filePath("scratch"));
     _drafts = std::make_unique<MediaDrafts>(_folder.filePath("support/drafts"));
     _recording = _folder.filePath("Talk.wav");
@@ -106,6 +110,13 @@ class AudioEditPageTest : public QObject {
     QVERIFY(page->selectionLabel()->text().startsWith("Selected "));
     QCOMPARE(page->playButton()->toolTip(), QString("Play the selection"));
     QCOMPARE(page->selectButton()->toolTip(), QString("Select none"));
+    snapAtTextSizes(&visit->navigator, "editor-selection");
+    // A new text size (or theme) draws the icons again as the state has them.
+    const QImage deselect = page->selectButton()->icon().pixmap(24, 24).toImage();
+    const TextSize::Value was = TextSize::current().value();
+    TextSize::current().set(was == TextSize::larger ? TextSize::standard : TextSize::larger);
+    QCOMPARE(page->selectButton()->icon().pixmap(24, 24).toImage(), deselect);
+    TextSize::current().set(was);
     visit->navigator.pop();
     awaitTask(std::move(running));
     QVERIFY(visit->heard->result && !*visit->heard->result);  // left without Done: nothing

@@ -5,12 +5,14 @@
 #include "media/desktop_share_sheet.h"
 #include "platform/preferences.h"
 #include "support/await_task.h"
+#include "support/screenshots.h"
 #include "ui/dialogs/kelvo_dialog_frame.h"
 #include "ui/dialogs/kelvo_menu_sheet.h"
 #include "ui/kit/kelvo_folds.h"
 #include "ui/kit/motion.h"
 #include "ui/navigator/navigator.h"
 #include "ui/notification/notification_bar.h"
+#include "ui/theme/style/kelvo_style.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -53,7 +55,10 @@ class SavingViewsTest : public QObject {
   }
 
  private slots:
-  void initTestCase() { Motion::setEnabled(false); }
+  void initTestCase() {
+    Motion::setEnabled(false);
+    KelvoStyle::install(*qApp);
+  }
 
   void init() {
     _navigator = std::make_unique<Navigator>();
@@ -83,6 +88,7 @@ class SavingViewsTest : public QObject {
     QCOMPARE(card.summary(), QStringLiteral("As recorded"));
     QCOMPARE(card.rows().size(), 8);
     for (SaveQualityRow* row : card.rows()) QVERIFY(!row->isChosen());
+    snapAtTextSizes(&card, "save-quality-card");
     QCOMPARE(card.rows().at(0)->line(), QStringLiteral("The full quality, the biggest file"));
     QCOMPARE(card.rows().at(1)->label(), QStringLiteral("Super data saver"));
     QCOMPARE(card.rows().at(1)->line(), QStringLiteral("Speech only, the smallest, 12 kb/s"));
@@ -117,6 +123,7 @@ class SavingViewsTest : public QObject {
     KelvoMenuSheet* sheet = nullptr;
     QTRY_VERIFY((sheet = popup<KelvoMenuSheet>()));
     QCOMPARE(titlesOf(sheet), titles);
+    snapAtTextSizes(_navigator.get(), QStringLiteral("smaller-copy-sheet-") + QTest::currentDataTag());
     QCOMPARE(sheet->tiles().at(1)->accessibleDescription(),
              AudioShrink::stepSubtitle(AudioSaveStep::all().first(), seconds));
     QCOMPARE(sheet->tiles().first()->accessibleDescription(),
@@ -140,6 +147,7 @@ class SavingViewsTest : public QObject {
     QTRY_VERIFY((chooser = popup<ShrinkSizeChooser>()));
     // Halfway between 88 KB (12 kb/s) and 938 KB (the best step's 128 kb/s).
     QCOMPARE(chooser->sizesLine(), QStringLiteral("5.0 MB  →  513 KB"));
+    snapAtTextSizes(_navigator.get(), "smaller-copy-chooser");
     QCOMPARE(chooser->rateLine(), QStringLiteral("70 kb/s · a fuller voice, music behind it"));
     chooser->slider()->setValue(0);
     QCOMPARE(chooser->sizesLine(), QStringLiteral("5.0 MB  →  88 KB"));
@@ -175,6 +183,7 @@ class SavingViewsTest : public QObject {
     QCoro::Task<void> sharing = sheet.share(_caller, files);
     QTRY_VERIFY(popup<KelvoMenuSheet>());
     QCOMPARE(titlesOf(popup<KelvoMenuSheet>()), QStringList({"Show in folder", "Copy the file", "Open with…"}));
+    snapAtTextSizes(_navigator.get(), "share-sheet");
     popup<KelvoMenuSheet>()->tiles().at(1)->activate();
     awaitTask(std::move(sharing));
     const QMimeData* copied = QGuiApplication::clipboard()->mimeData();

@@ -4,6 +4,7 @@
 #include "support/await_task.h"
 #include "support/scripted_mic_recorder.h"
 #include "support/whisper_doubles.h"
+#include "support/screenshots.h"
 #include "tiny_whisper_model.h"
 #include "transcriber/model_file_import.h"
 #include "transcriber/transcriber_card.h"
@@ -82,14 +83,6 @@ struct CardFixture {
   WhisperTestView* testView() const { return window.findChild<WhisperTestView*>(); }
 };
 
-// With KELVO_SCREENSHOT_DIR set, keeps a picture of the window for people to look at.
-void snap(QWidget* window, const QString& name) {
-  const QString folder = qEnvironmentVariable("KELVO_SCREENSHOT_DIR");
-  if (folder.isEmpty()) return;
-  QCoreApplication::processEvents();  // the fold card takes its new height first
-  window->grab().save(folder + "/" + name + ".png");
-}
-
 // Pictures of the test dialog at each step it reaches.
 void snapSteps(QWidget* window, WhisperTestRun* run, const QString& prefix) {
   static const QStringList names{"recording", "transcribing", "done", "failed"};
@@ -141,7 +134,7 @@ private slots:
     QVERIFY(f.base.settings.preferDevice());
     QVERIFY(f.texts().contains(TranscriberCard::kReadyFirst));
     QCOMPARE(f.card->summary(), QStringLiteral("base model, getting ready"));
-    snap(&f.window, "card-no-model");
+    snapAtTextSizes(&f.window, "card-no-model");
 
     f.card->languages()->setCurrentIndex(2);
     emit f.card->languages()->activated(2);
@@ -159,7 +152,7 @@ private slots:
     QVERIFY(f.texts().contains(QStringLiteral("Downloading… 0 of 60 MB")));
     QVERIFY(!f.card->testButton()->isEnabled());
     QVERIFY(!f.card->readyButton()->isActive());
-    snap(&f.window, "card-getting-ready");
+    snapAtTextSizes(&f.window, "card-getting-ready");
 
     f.assets.release();
     QTRY_VERIFY(f.texts().contains(TranscriberCard::kReady));
@@ -167,7 +160,7 @@ private slots:
     QVERIFY(f.card->testButton()->isEnabled());
     QCOMPARE(f.card->summary(), QStringLiteral("base model, ready"));
     QVERIFY(f.base.settings.autoDownload());
-    snap(&f.window, "card-ready");
+    snapAtTextSizes(&f.window, "card-ready");
   }
 
   void withoutFfmpegTheTestWaits() {
@@ -178,7 +171,7 @@ private slots:
     QTRY_VERIFY(f.texts().contains(TranscriberCard::kReady));
     QTRY_VERIFY(f.texts().contains(WhisperTranscriber::ffmpegMissingText()));
     QVERIFY(!f.card->testButton()->isEnabled());
-    snap(&f.window, "card-no-ffmpeg");
+    snapAtTextSizes(&f.window, "card-no-ffmpeg");
   }
 
   // Without the model in the program's assets the card says where it looks and takes a
