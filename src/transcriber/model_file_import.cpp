@@ -2,6 +2,7 @@
 
 #include "base/on_worker.h"
 #include "base/state_error.h"
+#include "platform/whisper/whisper_recogniser.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,6 +69,12 @@ QCoro::Task<> ModelFileImport::import(QString source, QString target, std::funct
     if (!copy->out.flush()) fail(copy->out.errorString());
     copy->out.close();
     if (copy->done != copy->total) fail(QStringLiteral("the file changed while it was copied."));
+    // The header says what the file claims to be; only a load shows that all of it is there.
+    try {
+      WhisperRecogniser::checkModel(part);
+    } catch (const WhisperRecognitionError&) {
+      throw StateError(kDamaged);
+    }
     std::error_code error;
     // Replaces a model that is there in one step, so a reader sees the old file or the new one.
     std::filesystem::rename(std::filesystem::path(part.toStdU16String()),

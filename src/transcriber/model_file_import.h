@@ -14,11 +14,14 @@ public:
   static constexpr int kHeaderBytes = 48;
   static inline const QString kNotAModel = QStringLiteral(
       "That file is not a whisper.cpp speech model. Choose a ggml model file such as ggml-base.bin.");
+  static inline const QString kDamaged = QStringLiteral(
+      "That model file is damaged or incomplete: the transcriber could not load it. Choose a whole copy of it.");
 
   // Whether header (the file's first bytes) starts like a whisper.cpp ggml model.
   static bool looksLikeModel(const QByteArray& header);
 
-  // Checks source's header, then copies it to target + ".part" and renames that to target.
+  // Checks source's header, copies it to target + ".part", checks that whisper.cpp loads the
+  // copy, and renames it to target.
   // Any model already at target stays as it was until the rename, and untouched on failure.
   // Progress tells copied and total bytes on the caller's thread. Throws StateError with a
   // sentence for the user.

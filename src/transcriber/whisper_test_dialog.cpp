@@ -5,6 +5,7 @@
 #include "ui/kit/kelvo_progress_bar.h"
 #include "ui/theme/themed.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -71,6 +72,8 @@ void WhisperTestView::redraw() {
   QWidget* action = kelvoDialogAction(running ? QStringLiteral("Cancel") : QStringLiteral("Close"), ButtonKind::text,
                                       QVariant());
   auto* frame = new KelvoDialogFrame({iconOf(step), kTitle, content, {action}});
+  // The old frame goes with the button that had the keys; its successor takes them.
+  const bool hadFocus = _frame && _frame->isAncestorOf(QApplication::focusWidget());
   if (_frame) {
     _column->removeWidget(_frame);
     _frame->hide();
@@ -78,6 +81,7 @@ void WhisperTestView::redraw() {
   }
   _frame = frame;
   _column->addWidget(frame);
+  if (hadFocus) action->setFocus(Qt::OtherFocusReason);
   _drawn = step;
   updateGeometry();
 }

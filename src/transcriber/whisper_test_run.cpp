@@ -1,8 +1,8 @@
 #include "transcriber/whisper_test_run.h"
 
 #include "base/detached.h"
+#include "base/scratch_folder.h"
 #include "base/state_error.h"
-#include "platform/standard_folders.h"
 #include "transcriber/whisper_transcriber.h"
 
 #include <QDateTime>
@@ -30,15 +30,15 @@ WhisperTestRun::~WhisperTestRun() {
   if (!_file.isEmpty()) QFile::remove(_file);
 }
 
-void WhisperTestRun::start() {
-  _file = QDir(StandardFolders::instance().temporary())
-              .filePath(QStringLiteral("whisper_test_%1.wav").arg(QDateTime::currentMSecsSinceEpoch()));
-  startDetached(_begin(), QStringLiteral("whisper test"));
-}
+void WhisperTestRun::start() { startDetached(_begin(), QStringLiteral("whisper test")); }
 
 QCoro::Task<> WhisperTestRun::_begin() {
   QPointer<WhisperTestRun> self(this);
   try {
+    // The program's own scratch folder: the shared temporary folder could hold a planted link
+    // under a name someone guessed.
+    _file = QDir(ScratchFolder::path())
+                .filePath(QStringLiteral("whisper_test_%1.wav").arg(QDateTime::currentMSecsSinceEpoch()));
     _mic = _makeMic();
     const std::shared_ptr<MicRecorder> mic = _mic;
     const bool allowed = co_await mic->hasPermission();
@@ -74,7 +74,8 @@ QCoro::Task<> WhisperTestRun::_finish() {
     emit changed();
     QElapsedTimer stopwatch;
     stopwatch.start();
-    auto onProgress = [self](int percent) {
+    // Named here: g++ 12 destroys a temporary built inside co_await twice.
+    const PercentCallback onProgress = [self](int percent) {
       if (!self) return;
       self->_percent = percent;
       emit self->changed();

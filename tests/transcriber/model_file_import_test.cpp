@@ -30,6 +30,7 @@ private slots:
     QTest::newRow("text") << "text" << false;
     QTest::newRow("magic only") << "magic" << false;
     QTest::newRow("header with a zero layer count") << "zero layers" << false;
+    QTest::newRow("cut short") << "cut" << false;
     QTest::newRow("missing") << "missing" << false;
   }
   void importsOnlyWhisperModels() {
@@ -48,6 +49,7 @@ private slots:
       model.replace(4 + 4 * 4, 4, QByteArray(4, '\0'));  // n_audio_layer
       QVERIFY(write(chosen, model));
     }
+    if (source == "cut") QVERIFY(write(chosen, model.left(model.size() * 2 / 3)));
     if (source == "missing") QVERIFY(QFile::remove(chosen));
 
     qint64 lastReport = 0;
@@ -64,8 +66,10 @@ private slots:
     }
     QCOMPARE(!failure, accepted);
     QCOMPARE(readAll(target), accepted ? readAll(chosen) : QByteArray("the model that was there"));
-    if (accepted) QCOMPARE(lastReport, reportedTotal);
+    if (accepted) QCOMPARE(lastReport, QFileInfo(chosen).size());
+    if (accepted) QCOMPARE(reportedTotal, QFileInfo(chosen).size());
     if (source == "text" || source == "magic") QCOMPARE(*failure, ModelFileImport::kNotAModel);
+    if (source == "cut") QCOMPARE(*failure, ModelFileImport::kDamaged);
     QVERIFY(!QFile::exists(target + ".part"));
   }
 };

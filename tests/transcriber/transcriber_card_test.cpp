@@ -276,7 +276,12 @@ private slots:
     QTRY_VERIFY_WITH_TIMEOUT(run->isTicking(), 12000);
     const QString file = run->file();
     QTRY_VERIFY(QFile::exists(file));
-    f.navigator->pop();  // as Cancel does
+    QPushButton* cancel = nullptr;
+    for (QPushButton* button : f.testView()->findChildren<QPushButton*>()) {
+      if (button->text() == QStringLiteral("Cancel") && button->isVisible()) cancel = button;
+    }
+    QVERIFY(cancel);
+    cancel->click();
     QTRY_VERIFY(!run);
     QVERIFY(!QFile::exists(file));
     // Nothing comes back to life after the second the countdown would have ticked.
