@@ -90,9 +90,10 @@ TranscriberCard::TranscriberCard(Parts parts, QWidget* parent)
   startDetached(start(), QStringLiteral("transcriber card"));
 }
 
-QString TranscriberCard::progressText(qint64 received, qint64 total) {
-  if (total < 1) return QStringLiteral("Downloading… %1 MB").arg(received / kMegabyte);
-  return QStringLiteral("Downloading… %1 of %2 MB").arg(received / kMegabyte).arg(total / kMegabyte);
+QString TranscriberCard::progressText(qint64 received, qint64 total, bool copying) {
+  const QString doing = copying ? QStringLiteral("Copying…") : QStringLiteral("Downloading…");
+  if (total < 1) return doing + QStringLiteral(" %1 MB").arg(received / kMegabyte);
+  return doing + QStringLiteral(" %1 of %2 MB").arg(received / kMegabyte).arg(total / kMegabyte);
 }
 
 QString TranscriberCard::whereText(const QString& modelPath) {
@@ -195,6 +196,7 @@ QCoro::Task<> TranscriberCard::install() {
   }
   if (!self) co_return;
   _installing = false;
+  _copyingChosen = false;
   co_await refresh();
 }
 
@@ -203,6 +205,7 @@ QCoro::Task<> TranscriberCard::chooseModelFile() {
   const std::optional<QString> chosen = co_await _parts.chooseModel(this);
   if (!self || !chosen) co_return;
   _installing = true;
+  _copyingChosen = true;
   _received = 0;
   _total = QFileInfo(*chosen).size();
   _error.reset();
@@ -220,6 +223,7 @@ QCoro::Task<> TranscriberCard::chooseModelFile() {
   }
   if (!self) co_return;
   _installing = false;
+  _copyingChosen = false;
   co_await refresh();
 }
 
@@ -235,7 +239,7 @@ void TranscriberCard::redraw() {
   _progress->setValue(_total < 1 ? std::nullopt
                                  : std::optional<double>(std::clamp(double(_received) / _total, 0.0, 1.0)));
   _progressText->setVisible(_installing);
-  _progressText->setText(progressText(_received, _total));
+  _progressText->setText(progressText(_received, _total, _copyingChosen));
   _readyRow->setVisible(ready);
   _readyButton->setVisible(!ready);
   _readyButton->setLabel(_installing ? kGettingReady : kGetReady);

@@ -53,8 +53,9 @@ public:
   explicit TranscriberCard(QWidget* parent = nullptr);
   explicit TranscriberCard(Parts parts, QWidget* parent = nullptr);
 
-  // "Downloading… 12 of 60 MB", or "Downloading… 12 MB" while the total is unknown.
-  static QString progressText(qint64 received, qint64 total);
+  // "Downloading… 12 of 60 MB", or "Downloading… 12 MB" while the total is unknown; a model
+  // file the user chose is "Copying…" (nothing is downloaded then).
+  static QString progressText(qint64 received, qint64 total, bool copying = false);
   // Where the program looks for the model, for a card that found none.
   static QString whereText(const QString& modelPath);
 
@@ -79,6 +80,7 @@ private:
   bool _installed = false;
   std::optional<QString> _problem;
   bool _installing = false;
+  bool _copyingChosen = false;
   qint64 _received = 0;
   qint64 _total = 0;
   std::optional<QString> _error;
