@@ -15,6 +15,9 @@ using namespace std::chrono_literals;
 using namespace loupe_geometry;
 
 namespace {
+// One touch screen for every test, as Qt registers it with the window system.
+QPointingDevice* touchScreen = nullptr;
+
 // The program under the loupe: a text field, a button and a tall scrolling list.
 struct Program {
   QWidget window;
@@ -23,7 +26,7 @@ struct Program {
   QPushButton* button = new QPushButton(QStringLiteral("Play"), content);
   QScrollArea* list = new QScrollArea(content);
   KelvoHoldLoupe* loupe;
-  QPointingDevice* finger = QTest::createTouchDevice();
+  QPointingDevice* finger = touchScreen;
 
   Program() {
     window.resize(600, 900);
@@ -49,6 +52,9 @@ struct Program {
 class LoupeTest : public QObject {
   Q_OBJECT
 private slots:
+  void initTestCase() { touchScreen = QTest::createTouchDevice(); }
+  void cleanupTestCase() { delete touchScreen; }
+
   void lensesKeepToTheLayer_data() {
     QTest::addColumn<QPointF>("finger");
     QTest::addColumn<double>("width");
