@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QIODevice;
+
 #include <qcoro/qcorotask.h>
 
 #include <functional>
@@ -15,13 +17,17 @@ public:
   static inline const QString kNotAModel = QStringLiteral(
       "That file is not a whisper.cpp speech model. Choose a ggml model file such as ggml-base.bin.");
   static inline const QString kDamaged = QStringLiteral(
-      "That model file is damaged or incomplete: the transcriber could not load it. Choose a whole copy of it.");
+      "That model file is damaged or incomplete. Choose a whole copy of it.");
 
   // Whether header (the file's first bytes) starts like a whisper.cpp ggml model.
   static bool looksLikeModel(const QByteArray& header);
 
-  // Checks source's header, copies it to target + ".part", checks that whisper.cpp loads the
-  // copy, and renames it to target.
+  // Whether file holds everything its layout announces, to its last byte: the mel filters, the
+  // vocabulary and each tensor's header and data. A file cut short or padded is not whole.
+  static bool isWhole(QIODevice& file);
+
+  // Checks that source is a whole whisper.cpp model, copies it to target + ".part" and renames
+  // that to target.
   // Any model already at target stays as it was until the rename, and untouched on failure.
   // Progress tells copied and total bytes on the caller's thread. Throws StateError with a
   // sentence for the user.

@@ -31,6 +31,7 @@ private slots:
     QTest::newRow("magic only") << "magic" << false;
     QTest::newRow("header with a zero layer count") << "zero layers" << false;
     QTest::newRow("cut short") << "cut" << false;
+    QTest::newRow("bytes after its end") << "padded" << false;
     QTest::newRow("missing") << "missing" << false;
   }
   void importsOnlyWhisperModels() {
@@ -50,6 +51,7 @@ private slots:
       QVERIFY(write(chosen, model));
     }
     if (source == "cut") QVERIFY(write(chosen, model.left(model.size() * 2 / 3)));
+    if (source == "padded") QVERIFY(write(chosen, model + QByteArray(7, 'x')));
     if (source == "missing") QVERIFY(QFile::remove(chosen));
 
     qint64 lastReport = 0;
@@ -69,7 +71,7 @@ private slots:
     if (accepted) QCOMPARE(lastReport, QFileInfo(chosen).size());
     if (accepted) QCOMPARE(reportedTotal, QFileInfo(chosen).size());
     if (source == "text" || source == "magic") QCOMPARE(*failure, ModelFileImport::kNotAModel);
-    if (source == "cut") QCOMPARE(*failure, ModelFileImport::kDamaged);
+    if (source == "cut" || source == "padded") QCOMPARE(*failure, ModelFileImport::kDamaged);
     QVERIFY(!QFile::exists(target + ".part"));
   }
 };

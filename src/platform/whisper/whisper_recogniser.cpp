@@ -71,25 +71,15 @@ whisper_context* WhisperRecogniser::contextFor(const QString& modelPath) {
   const ModelFile file{modelPath, info.size(), info.lastModified()};
   if (_context && file == _loaded) return _context.get();
   _context.reset();
-  _context.reset(load(modelPath));
-  _loaded = file;
-  return _context.get();
-}
-
-whisper_context* WhisperRecogniser::load(const QString& modelPath) {
   silenceWhisperLog();
   whisperErrors.clear();
   if (!loadCpuBackend()) fail(QStringLiteral("ggml found no CPU backend for this processor in ") + ggmlFolder());
   whisper_context_params params = whisper_context_default_params();
   params.use_gpu = false;
-  whisper_context* context = whisper_init_from_file_with_params(QFile::encodeName(modelPath).constData(), params);
-  if (!context) fail(QStringLiteral("the model ") + modelPath + QStringLiteral(" could not be loaded"));
-  return context;
-}
-
-void WhisperRecogniser::checkModel(const QString& modelPath) {
-  if (!QFileInfo(modelPath).isFile()) fail(QStringLiteral("there is no model file at ") + modelPath);
-  std::unique_ptr<whisper_context, ContextDeleter> loaded(load(modelPath));
+  _context.reset(whisper_init_from_file_with_params(QFile::encodeName(modelPath).constData(), params));
+  if (!_context) fail(QStringLiteral("the model ") + modelPath + QStringLiteral(" could not be loaded"));
+  _loaded = file;
+  return _context.get();
 }
 
 WhisperAnswer WhisperRecogniser::recognise(const std::vector<float>& samples, const QString& language,

@@ -31,9 +31,6 @@ public:
   // Throws WhisperRecognitionError.
   WhisperAnswer recognise(const std::vector<float>& samples, const QString& language, const QString& modelPath,
                           bool withSegments, const std::function<void(int)>& onProgress);
-  // Loads the model at modelPath once and lets it go: a file cut short or damaged past its
-  // header fails here. Throws WhisperRecognitionError.
-  static void checkModel(const QString& modelPath);
   // Ends a run in flight between two of its steps; runs after it fail at once.
   void stop() { _stopping = true; }
 
@@ -49,8 +46,6 @@ private:
   };
 
   whisper_context* contextFor(const QString& modelPath);
-  // A new context for the model; the caller owns it.
-  static whisper_context* load(const QString& modelPath);
   WhisperAnswer answerOf(whisper_context* context, bool withSegments) const;
 
   WhisperDecoding _decoding;
