@@ -51,4 +51,9 @@ inline constexpr double kSelectionFillOpacity = 0.22;
 // Durations, in milliseconds.
 inline constexpr int kShortMotionMs = 200;  // folds, arrows, ripples, the theme's cross-fade
 
+// The sound editor's tool buttons: outlined, with a symbol of this size, wrapped in rows with
+// this gap both ways.
+inline constexpr int kToolIconSize = 18;
+inline constexpr int kToolGap = 8;
+
 }  // namespace kelvo_tokens
