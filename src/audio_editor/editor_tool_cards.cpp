@@ -45,7 +45,7 @@ const QHash<QString, QString>& fixedEffectIcons() {
   static const QHash<QString, QString> icons{
       {QStringLiteral("Normalize"), QStringLiteral("graphic_eq")},
       {QStringLiteral("Even out loudness"), QStringLiteral("compress")},
-      {QStringLiteral("Reduce noise"), QStringLiteral("noise_control_off")},
+      {QStringLiteral("Reduce noise"), QStringLiteral("blur_linear")},
       {QStringLiteral("Reduce noise (strong)"), QStringLiteral("blur_on")},
       {QStringLiteral("Remove rumble"), QStringLiteral("waves")},
       {QStringLiteral("Remove hiss"), QStringLiteral("hearing")},

@@ -21,6 +21,7 @@ using namespace EditorToolRules;
 NumberChooser::NumberChooser(NumberQuestion question, QWidget* parent)
     : QWidget(parent), _question(std::move(question)), _line(new QLabel), _slider(new QSlider(Qt::Horizontal)) {
   _line->setWordWrap(true);
+  _line->setAlignment(Qt::AlignCenter);  // under the centred title
   Themed::text(_line, TextRole::bodyLarge, &ColorScheme::onSurface);
   _slider->setRange(0, _question.divisions);
   _slider->setPageStep(1);
