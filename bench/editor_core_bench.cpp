@@ -6,6 +6,7 @@
 // The WAV is written into a temporary folder and removed at the end.
 
 #include "bench_timing.h"
+#include "hour_wav.h"
 
 #include "audio_editor/sound_graph.h"
 #include "audio_editor/sound_steps.h"
@@ -35,47 +36,8 @@
 
 namespace {
 
-constexpr qint64 kRate = 44100;
-constexpr qint64 kFrames = kRate * 3600;
 // The reader's slice for a mono file: 65,536 frames of 2 bytes.
 constexpr std::size_t kReadBlock = 65536 * 2;
-
-bool writeHourWav(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  QByteArray header(44, '\0');
-  char* h = header.data();
-  const auto u32 = [](char* at, quint32 v) { qToLittleEndian(v, at); };
-  const auto u16 = [](char* at, quint16 v) { qToLittleEndian(v, at); };
-  std::memcpy(h, "RIFF", 4);
-  u32(h + 4, quint32(36 + kFrames * 2));
-  std::memcpy(h + 8, "WAVEfmt ", 8);
-  u32(h + 16, 16);
-  u16(h + 20, 1);
-  u16(h + 22, 1);
-  u32(h + 24, kRate);
-  u32(h + 28, kRate * 2);
-  u16(h + 32, 2);
-  u16(h + 34, 16);
-  std::memcpy(h + 36, "data", 4);
-  u32(h + 40, quint32(kFrames * 2));
-  if (file.write(header) != header.size()) return false;
-  // A tone whose loudness swells and fades, with a little noise: a speech-like envelope.
-  std::vector<qint16> block(kRate);
-  quint32 noise = 1;
-  for (qint64 second = 0; second < 3600; ++second) {
-    for (qint64 i = 0; i < kRate; ++i) {
-      noise = noise * 1664525u + 1013904223u;
-      const double t = double(second * kRate + i) / kRate;
-      const double level = 0.5 + 0.45 * std::sin(t * 0.7);
-      block[i] = qint16(level * 20000 * std::sin(t * 2 * M_PI * 220) + int(noise >> 24) - 128);
-    }
-    if (file.write(reinterpret_cast<const char*>(block.data()), qint64(block.size() * 2)) != qint64(block.size() * 2)) {
-      return false;
-    }
-  }
-  return true;
-}
 
 qint64 plainRead(const QString& path) {
   const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);

@@ -86,6 +86,8 @@ class AudioEditModel : public ChangeNotifier {
   const std::optional<QString>& base() const { return _base; }
   const std::optional<QString>& clip() const { return _clip; }
   void setClip(std::optional<QString> clip) { _clip = std::move(clip); }
+  // The conversions the editor runs, on the runner whose runs Cancel ends.
+  MediaConversion& conversion() const { return _conversion; }
 
   SoundRange window() const { return _window; }
   void setWindow(SoundRange window);

@@ -2,6 +2,8 @@
 
 #include "app/recording_card_rules.h"
 #include "audio_editor/edit_page_words.h"
+#include "audio_editor/editor_tool_cards.h"
+#include "audio_editor/editor_tools.h"
 #include "audio_editor/output_settings_card.h"
 #include "audio_editor/sound_waveform.h"
 #include "base/detached.h"
@@ -12,6 +14,7 @@
 #include "ui/kit/kelvo_busy_dot.h"
 #include "ui/kit/kelvo_progress_bar.h"
 #include "ui/navigator/navigator.h"
+#include "ui/notification/notification_bar.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/style/kelvo_style.h"
@@ -59,6 +62,8 @@ AudioEditPage::AudioEditPage(Inputs inputs, AudioEditModel::Parts parts, QWidget
       _model(new AudioEditModel(inputs.path, inputs.name, parts, this)),
       _onNewSound(std::move(inputs.onNewSound)),
       _onRename(std::move(inputs.onRename)) {
+  _editorTools = new EditorTools(
+      *_model, [this](const QString& text) { NotificationBar::show(this, text); }, _onNewSound, this);
   _rename = IconButton::make(QStringLiteral("drive_file_rename_outline"), QStringLiteral("Rename"));
   _undo = IconButton::make(QStringLiteral("undo"), QStringLiteral("Undo"));
   _redo = IconButton::make(QStringLiteral("redo"), QStringLiteral("Redo"));
@@ -120,7 +125,9 @@ QWidget* AudioEditPage::_buildShown() {
   _tools = new QVBoxLayout(tools);
   _tools->setContentsMargins(0, 0, 0, kPageMargin);
   _tools->setSpacing(kRowGap);
+  _toolCards = new EditorToolCards(*_editorTools);
   _output = new OutputSettingsCard(*_model);
+  _tools->addWidget(_toolCards);
   _tools->addWidget(_output);
   _tools->addStretch();
   auto* scroll = new QScrollArea;
@@ -255,7 +262,27 @@ QCoro::Task<> AudioEditPage::_renameRecording() {
   if (self && _model->isOpen()) _model->setName(*name);
 }
 
+bool AudioEditPage::_clipboardKey(QKeyEvent* event) {
+  if (!_waveform->hasFocus() || !_model->sound() || _model->busy()) return false;
+  EditorTools& tools = *_editorTools;
+  if (event->matches(QKeySequence::Cut))
+    _start(tools.cut());
+  else if (event->matches(QKeySequence::Copy))
+    _start(tools.copy());
+  else if (event->matches(QKeySequence::Paste))
+    _start(tools.paste());
+  else if (event->key() == Qt::Key_Delete && !(event->modifiers() & ~Qt::KeypadModifier))
+    _start(tools.remove());
+  else
+    return false;
+  return true;
+}
+
 void AudioEditPage::keyPressEvent(QKeyEvent* event) {
+  if (_clipboardKey(event)) {
+    event->accept();
+    return;
+  }
   AudioEditModel& model = *_model;
   const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
   const int key = event->key();

@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 
+class EditorToolCards;
+class EditorTools;
 class KelvoAppBar;
 class KelvoBarConfirm;
 class KelvoBusyDot;
@@ -33,6 +35,7 @@ inline const QString kAudioEditRouteName = QStringLiteral("audio-edit");
 // Keys: Space plays or pauses; Ctrl+Z undoes; Ctrl+Shift+Z and Ctrl+Y redo; Ctrl+A selects all;
 // Escape clears the selection, or asks a running operation to stop; Home and End put the play
 // line at the start or end; Left and Right move it by a second; + and − zoom around the centre.
+// While the waveform has the focus, Ctrl+X, Ctrl+C, Ctrl+V and Delete cut, copy, paste and delete.
 class AudioEditPage : public QWidget {
   Q_OBJECT
  public:
@@ -52,6 +55,8 @@ class AudioEditPage : public QWidget {
   const OnNewSound& onNewSound() const { return _onNewSound; }
   // The column of tool cards; the output card is last.
   QVBoxLayout* toolsColumn() const { return _tools; }
+  EditorTools& editorTools() const { return *_editorTools; }
+  EditorToolCards* toolCards() const { return _toolCards; }
 
   KelvoAppBar* appBar() const { return _bar; }
   SoundWaveform* waveform() const { return _waveform; }
@@ -82,6 +87,8 @@ class AudioEditPage : public QWidget {
   QWidget* _buildTransport();
   QWidget* _buildBusyRow();
   void _redraw();
+  // The clipboard keys, for the waveform; false for any other key.
+  bool _clipboardKey(QKeyEvent* event);
   void _closeWith(const QString& result);
   // Runs a model operation nobody waits for.
   void _start(QCoro::Task<> task);
@@ -113,6 +120,8 @@ class AudioEditPage : public QWidget {
   QLabel* _message;
   QVBoxLayout* _tools;
   OutputSettingsCard* _output;
+  EditorTools* _editorTools;
+  EditorToolCards* _toolCards;
   bool _hadSound = false;
 };
 

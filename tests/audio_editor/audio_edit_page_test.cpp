@@ -1,4 +1,7 @@
 #include "audio_editor/audio_edit_page.h"
+#include "audio_editor/editor_tool_cards.h"
+#include "audio_editor/editor_tool_dialogs.h"
+#include "audio_editor/editor_tool_rules.h"
 #include "audio_editor/output_settings_card.h"
 #include "audio_editor/sound_steps.h"
 #include "audio_editor/sound_waveform.h"
@@ -11,7 +14,13 @@
 #include "support/screenshots.h"
 #include "ui/app_bar/kelvo_app_bar.h"
 #include "ui/dialogs/kelvo_bar_confirm.h"
+#include "ui/dialogs/kelvo_dialog_frame.h"
 #include "ui/dialogs/kelvo_text_dialog.h"
+#include "ui/kit/kelvo_clamped_text.h"
+#include "ui/kit/kelvo_fold_card.h"
+#include "ui/kit/kelvo_panel.h"
+#include "ui/notification/notification_bar.h"
+#include "ui/theme/style/kelvo_style.h"
 #include "ui/navigator/navigator.h"
 #include "ui/theme/style/kelvo_style.h"
 #include "ui/theme/text_size.h"
@@ -43,6 +52,7 @@ class AudioEditPageTest : public QObject {
   struct Heard {
     std::optional<std::optional<QString>> result;
     QStringList renamedTo;
+    QStringList newSounds;
   };
   struct Visit {
     std::shared_ptr<Heard> heard = std::make_shared<Heard>();
@@ -55,16 +65,21 @@ class AudioEditPageTest : public QObject {
       heard->renamedTo << name;
       co_return;
     };
-    heard->result = co_await editAudioRecording(navigator, path, {}, "Talk", onRename, parts);
+    AudioEditPage::OnNewSound onNewSound = [heard](QString file) -> QCoro::Task<> {
+      heard->newSounds << file;
+      co_return;
+    };
+    heard->result = co_await editAudioRecording(navigator, path, onNewSound, "Talk", onRename, parts);
   }
   // Every visit starts from the recording itself: a visit left earlier kept its draft.
-  std::unique_ptr<Visit> open(QCoro::Task<>& running) {
-    awaitTask(_drafts->clear(_recording));
+  std::unique_ptr<Visit> open(QCoro::Task<>& running, QString recording = {}) {
+    if (recording.isEmpty()) recording = _recording;
+    awaitTask(_drafts->clear(recording));
     auto visit = std::make_unique<Visit>();
     visit->navigator.resize(800, 900);
     visit->navigator.push(new PageRoute([] { return new QWidget; }, {"/", {}}));
     visit->navigator.show();
-    running = openInto(visit->heard, &visit->navigator, _recording,
+    running = openInto(visit->heard, &visit->navigator, recording,
                        {&_engine, _conversion.get(), &_runner, _drafts.get(), _folder.filePath("support")});
     if (!visit->page()) return {};
     AudioEditPage* page = visit->page();
@@ -73,6 +88,23 @@ class AudioEditPageTest : public QObject {
   }
   static void key(AudioEditPage* page, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(page->waveform(), Qt::Key(key), modifiers);
+  }
+  // The button of the open dialog with that label.
+  static QPushButton* dialogButton(Navigator& navigator, const QString& label) {
+    auto* frame = navigator.findChild<KelvoDialogFrame*>();
+    if (!frame) return nullptr;
+    for (QPushButton* button : frame->findChildren<QPushButton*>())
+      if (button->text() == label) return button;
+    return nullptr;
+  }
+  // The labels of a card's tool buttons in the order they are laid out.
+  static QStringList labelsIn(KelvoFoldCard* card) {
+    QStringList labels;
+    QList<QPushButton*> buttons = card->findChildren<QPushButton*>();
+    for (QPushButton* button : buttons)
+      if (!button->isHidden() && KelvoStyle::buttonKind(button) == ButtonKind::outlined)
+        labels << button->text();
+    return labels;
   }
 
  private slots:
@@ -237,6 +269,198 @@ class AudioEditPageTest : public QObject {
     awaitTask(std::move(running));
     QVERIFY(heard->result && !*heard->result);
     QTRY_VERIFY(!_engine.isValidVoiceHandle(voice));  // the voice was let go
+  }
+
+  void theToolCards() {
+    QCoro::Task<> running;
+    auto visit = open(running);
+    QVERIFY(visit);
+    AudioEditPage* page = visit->page();
+    EditorToolCards* cards = page->toolCards();
+    QCOMPARE(cards->editCard()->foldKey(), QString("audio_edit.tools.edit"));
+    QCOMPARE(cards->editCard()->panel()->title(), QString("Edit"));
+    QCOMPARE(cards->editCard()->summary(), QString("Cut, copy, paste, delete, trim, silence, split"));
+    QCOMPARE(cards->effectsCard()->foldKey(), QString("audio_edit.tools.effects"));
+    QCOMPARE(cards->effectsCard()->panel()->title(), QString("Effects"));
+    QCOMPARE(labelsIn(cards->editCard()),
+             (QStringList{"Cut", "Copy", "Paste", "Delete", "Keep only the selection", "Silence", "Put in silence",
+                          "Add a sound", "Split at the play line", "Selection as a new sound"}));
+    const QStringList effects{"Fade in",       "Fade out",      "Normalize",   "Louder or quieter",
+                              "Even out loudness", "Reduce noise", "Reduce noise (strong)", "Remove rumble",
+                              "Remove hiss",   "Clearer voice", "Bass and treble", "Speed",
+                              "Echo",          "Room",          "Reverse",     "Remove pauses",
+                              "Make mono"};
+    QCOMPARE(labelsIn(cards->effectsCard()), effects);  // two channels: "Make mono" is offered
+    for (const QString& label : labelsIn(cards->editCard()) + effects) {
+      QPushButton* button = cards->button(label);
+      QCOMPARE(button->accessibleName(), label);
+      QVERIFY2(!button->toolTip().isEmpty(), qPrintable(label));
+      QCOMPARE(button->iconSize(), QSize(18, 18));
+      QVERIFY(button->isEnabled());
+    }
+
+    // A tool that needs a selection only says so.
+    cards->button("Cut")->click();
+    QCOMPARE(NotificationBar::currentText(), std::optional(EditorToolRules::kSelectFirst));
+    QCOMPARE(page->model().history().size(), 1);
+
+    // Every tool waits while an operation runs.
+    TestSounds::EndlessWav endless(_folder.filePath("endless-tools.wav"));
+    QVERIFY(endless.ready());
+    cards->setAskForSound([this](QWidget*) -> QCoro::Task<std::optional<QString>> {
+      co_return _folder.filePath("endless-tools.wav");
+    });
+    cards->button("Add a sound")->click();
+    QTRY_COMPARE(page->busyLabel()->text(), QString("Adding the sound…"));
+    for (const QString& label : effects) QVERIFY2(!cards->button(label)->isEnabled(), qPrintable(label));
+    QVERIFY(!cards->button("Cut")->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(_runner.runningCount(), 1, 10000);
+    page->cancelButton()->click();
+    QTRY_VERIFY(page->busyRow()->isHidden());
+    QCOMPARE(page->messageLabel()->text(), QString("Cancelled. Nothing was changed."));
+    QVERIFY(cards->button("Cut")->isEnabled());
+    QCOMPARE(page->model().history().size(), 1);
+    visit->navigator.pop();
+    awaitTask(std::move(running));
+  }
+
+  void makeMonoIsNotOfferedForOneChannel() {
+    const QString mono = _folder.filePath("Mono.wav");
+    QVERIFY(TestSounds::tone(mono, 1, 1));
+    QCoro::Task<> running;
+    auto visit = open(running, mono);
+    QVERIFY(visit);
+    QVERIFY(visit->page()->toolCards()->button("Make mono")->isHidden());
+    QVERIFY(!labelsIn(visit->page()->toolCards()->effectsCard()).contains("Make mono"));
+    visit->navigator.pop();
+    awaitTask(std::move(running));
+  }
+
+  void theNumberDialogs() {
+    QCoro::Task<> running;
+    auto visit = open(running);
+    QVERIFY(visit);
+    AudioEditPage* page = visit->page();
+    AudioEditModel& model = page->model();
+    EditorToolCards* cards = page->toolCards();
+    Navigator& navigator = visit->navigator;
+
+    // "Louder or quieter": the line and the slider's label follow the slider.
+    cards->button("Louder or quieter")->click();
+    NumberChooser* chooser = nullptr;
+    QTRY_VERIFY((chooser = navigator.findChild<NumberChooser*>()));
+    QCOMPARE(navigator.findChild<KelvoDialogFrame*>()->titleText()->text(), QString("Louder or quieter"));
+    QCOMPARE(chooser->lineLabel()->text(), QString("Change the whole sound by: +6 dB"));
+    chooser->slider()->setValue(17);
+    QCOMPARE(chooser->lineLabel()->text(), QString("Change the whole sound by: -3 dB"));
+    QCOMPARE(chooser->slider()->toolTip(), QString("-3 dB"));
+    dialogButton(navigator, "Apply")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(model.history().size(), 2, 20000);
+    QTRY_VERIFY(!model.busy());
+    QCOMPARE(model.message(), std::nullopt);
+
+    // "Cancel" changes nothing.
+    QTRY_VERIFY(!navigator.findChild<KelvoDialogFrame*>());
+    cards->button("Speed")->click();
+    QTRY_VERIFY((chooser = navigator.findChild<NumberChooser*>()));
+    QCOMPARE(chooser->lineLabel()->text(), QString("Play the whole sound at, the pitch kept: 1.25×"));
+    dialogButton(navigator, "Cancel")->click();
+    QTRY_VERIFY(!navigator.findChild<KelvoDialogFrame*>());
+    QTest::qWait(50);
+    QCOMPARE(model.history().size(), 2);
+
+    // "Put in silence" at the start puts the silence first and selects it.
+    model._moveTo(0);
+    cards->button("Put in silence")->click();
+    QTRY_VERIFY((chooser = navigator.findChild<NumberChooser*>()));
+    QCOMPARE(chooser->lineLabel()->text(), QString("Seconds of silence at the play line: 1.0 s"));
+    dialogButton(navigator, "Apply")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(model.history().size(), 3, 20000);
+    QTRY_VERIFY(!model.busy());
+    QCOMPARE(model.lengthMs(), 11000);
+    QCOMPARE(model.selection(), std::optional(SoundRange{0, 1000}));
+
+    // "Bass and treble" left at 0 runs nothing; one gain moved runs the effect.
+    QTRY_VERIFY(!navigator.findChild<KelvoDialogFrame*>());
+    cards->button("Bass and treble")->click();
+    QTRY_COMPARE(navigator.findChildren<NumberChooser*>().size(), 2);
+    QCOMPARE(navigator.findChildren<NumberChooser*>().first()->lineLabel()->text(), QString("Bass: 0 dB"));
+    dialogButton(navigator, "Apply")->click();
+    QTRY_VERIFY(!navigator.findChild<KelvoDialogFrame*>());
+    QTest::qWait(50);
+    QCOMPARE(model.history().size(), 3);
+    cards->button("Bass and treble")->click();
+    QTRY_COMPARE(navigator.findChildren<NumberChooser*>().size(), 2);
+    navigator.findChildren<NumberChooser*>().last()->slider()->setValue(15);  // treble +3 dB
+    QCOMPARE(navigator.findChildren<NumberChooser*>().last()->lineLabel()->text(), QString("Treble: +3 dB"));
+    dialogButton(navigator, "Apply")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(model.history().size(), 4, 20000);
+    QTRY_VERIFY(!model.busy());
+    QCOMPARE(model.message(), std::nullopt);
+    visit->navigator.pop();
+    awaitTask(std::move(running));
+  }
+
+  void theClipboardKeysWorkOnTheWaveform() {
+    QCoro::Task<> running;
+    auto visit = open(running);
+    QVERIFY(visit);
+    AudioEditPage* page = visit->page();
+    AudioEditModel& model = page->model();
+    model.setSelection(SoundRange{1000, 2500});
+    key(page, Qt::Key_C, Qt::ControlModifier);
+    QTRY_VERIFY(model.clip().has_value() && !model.busy());
+    key(page, Qt::Key_X, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(model.lengthMs(), 8500, 20000);
+    QTRY_VERIFY(!model.busy());
+    key(page, Qt::Key_V, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(model.lengthMs(), 10000, 20000);
+    QTRY_VERIFY(!model.busy());
+    model.setSelection(SoundRange{0, 4000});
+    key(page, Qt::Key_Delete);
+    QTRY_COMPARE_WITH_TIMEOUT(model.lengthMs(), 6000, 20000);
+    QTRY_VERIFY(!model.busy());
+
+    // Elsewhere Delete is not the waveform's.
+    model.setSelection(SoundRange{0, 1000});
+    page->toolCards()->button("Cut")->setFocus();
+    QTest::keyClick(page->toolCards()->button("Cut"), Qt::Key_Delete);
+    QTest::qWait(100);
+    QCOMPARE(model.history().size(), 4);
+    QCOMPARE(model.lengthMs(), 6000);
+    visit->navigator.pop();
+    awaitTask(std::move(running));
+  }
+
+  void addASoundAndSplitFromTheCards() {
+    QCoro::Task<> running;
+    auto visit = open(running);
+    QVERIFY(visit);
+    AudioEditPage* page = visit->page();
+    AudioEditModel& model = page->model();
+    EditorToolCards* cards = page->toolCards();
+    const QString added = _folder.filePath("added one.wav");
+    QVERIFY(TestSounds::tone(added, 1, 1));
+    std::optional<QString> picked;
+    cards->setAskForSound([&picked](QWidget*) -> QCoro::Task<std::optional<QString>> {
+      co_return std::optional<QString>(picked);  // a copy: co_return would move from it
+    });
+    cards->button("Add a sound")->click();  // the dialog closed without a file: nothing
+    QTest::qWait(50);
+    QCOMPARE(model.history().size(), 1);
+    picked = added;
+    cards->button("Add a sound")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(model.lengthMs(), 11000, 20000);
+    QTRY_VERIFY(!model.busy());
+
+    model._moveTo(4000);
+    cards->button("Split at the play line")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(model.lengthMs(), 4000, 20000);
+    QTRY_COMPARE(NotificationBar::currentText(), std::optional(EditorToolRules::kSplitDone));
+    QCOMPARE(visit->heard->newSounds.size(), 1);
+    QVERIFY(QFile::exists(visit->heard->newSounds.first()));
+    visit->navigator.pop();
+    awaitTask(std::move(running));
   }
 
   void renamingTakesOutWhatANameCannotHold_data() {

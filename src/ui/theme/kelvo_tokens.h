@@ -57,4 +57,9 @@ inline constexpr double kSelectionFillOpacity = 0.22;
 inline constexpr int kShortMotionMs = 200;  // folds, arrows, ripples, the theme's cross-fade
 inline constexpr int kHintsFadeMs = 150;    // the hints overlay coming and going
 
+// The sound editor's tool buttons: outlined, with a symbol of this size, wrapped in rows with
+// this gap both ways.
+inline constexpr int kToolIconSize = 18;
+inline constexpr int kToolGap = 8;
+
 }  // namespace kelvo_tokens

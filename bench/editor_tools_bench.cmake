@@ -1,0 +1,1 @@
+kelvo_add_bench(editor_tools_bench SOURCES editor_tools_bench.cpp LIBS kelvo_core)
