@@ -1,10 +1,13 @@
 #include "app/kelvo_suite_sound_recorder_app.h"
+#include "app/recording_card.h"
 #include "app/recordings_library.h"
 #include "app/settings_screen.h"
+#include "audio_editor/audio_edit_page.h"
 #include "support/media_fixtures.h"
 #include "support/screenshots.h"
 #include "transcriber/transcriber_card.h"
 #include "ui/hints/hints_view.h"
+#include "ui/kit/kelvo_icon_circle.h"
 #include "ui/kit/kelvo_folds.h"
 #include "ui/kit/motion.h"
 #include "ui/navigator/navigator.h"
@@ -106,6 +109,21 @@ private slots:
     QTest::qWait(100);
     snap(_app.get(), "settings");
     showHintsAndCheck("settings", {"Back", "Show hints"});
+  }
+
+  // The editor with both tool cards open: its own controls, the tools' and the bars'.
+  void editorScreen() {
+    KelvoFolds::instance().set(QStringLiteral("audio_edit.tools.edit"), true);
+    KelvoFolds::instance().set(QStringLiteral("audio_edit.tools.effects"), true);
+    RecordingCard* card = nullptr;
+    QTRY_VERIFY((card = _app->findChild<RecordingCard*>()) && card->editButton()->isVisible());
+    QTest::mouseClick(card->editButton(), Qt::LeftButton);
+    AudioEditPage* page = nullptr;
+    QTRY_VERIFY(page = _app->findChild<AudioEditPage*>());
+    QTRY_VERIFY_WITH_TIMEOUT(page->model().sound() != nullptr, 20000);
+    QTest::qWait(100);
+    snap(_app.get(), "editor");
+    showHintsAndCheck("editor", {"Back", "Undo", "Zoom in", "Take the selection out and keep it to paste", "Show hints"});
   }
 };
 
