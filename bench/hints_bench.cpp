@@ -18,7 +18,7 @@
 #include <vector>
 
 namespace {
-constexpr int kRuns = 40;
+constexpr int kRuns = 200;
 
 // Where the buttons stand: a grid of cells, one button in each, with its own tooltip.
 struct Screen {
