@@ -11,8 +11,12 @@
 #include <ggml.h>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 constexpr quint32 kGgmlMagic = 0x67676d6c;  // "ggml", stored little-endian
@@ -139,6 +143,9 @@ QCoro::Task<> ModelFileImport::import(QString source, QString target, std::funct
   const auto finish = [copy, part, target] {
     copy->in.close();
     if (!copy->out.flush()) fail(copy->out.errorString());
+    // On the disk before it takes the model's name: a power cut must not leave an empty model
+    // where a good one stood.
+    if (::fsync(copy->out.handle()) != 0) fail(QString::fromLocal8Bit(std::strerror(errno)));
     copy->out.close();
     if (copy->done != copy->total) fail(QStringLiteral("the file changed while it was copied."));
     std::error_code error;
