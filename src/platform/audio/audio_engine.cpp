@@ -28,6 +28,10 @@ struct AudioEngine::VoiceState {
   ChainSettings settings;
   bool paused = false;
   std::shared_ptr<VoiceStatus> status = std::make_shared<VoiceStatus>();
+  // Seeks asked for here, and where the last one goes: until the worker has taken it, the
+  // position is that place, not the one the voice is leaving.
+  quint64 seeksAsked = 0;
+  double seekTarget = 0;
 };
 
 namespace {
@@ -159,9 +163,15 @@ void AudioEngine::applySettings(VoiceHandle voice) {
 }
 
 void AudioEngine::seek(VoiceHandle voice, double seconds) {
-  if (!findVoice(voice)) return;
+  VoiceState* state = findVoice(voice);
+  if (!state) return;
+  const quint64 ticket = ++state->seeksAsked;
+  state->seekTarget = std::max(0.0, seconds);
   EngineWorker* worker = _worker;
-  QMetaObject::invokeMethod(worker, [worker, voice, seconds] { worker->seek(voice, seconds); });
+  QMetaObject::invokeMethod(worker, [worker, voice, seconds, ticket, status = state->status] {
+    worker->seek(voice, seconds);
+    status->seeksTaken.store(ticket);
+  });
 }
 
 void AudioEngine::setPause(VoiceHandle voice, bool paused) {
@@ -178,8 +188,10 @@ bool AudioEngine::isPaused(VoiceHandle voice) const {
 }
 
 double AudioEngine::position(VoiceHandle voice) const {
-  auto found = _voices.find(voice);
-  return found == _voices.end() ? 0 : found->second->status->position.load();
+  const VoiceState* state = findVoice(voice);
+  if (!state) return 0;
+  if (state->status->seeksTaken.load() < state->seeksAsked) return state->seekTarget;
+  return state->status->position.load();
 }
 
 bool AudioEngine::isValidVoiceHandle(VoiceHandle voice) const { return findVoice(voice) != nullptr; }

@@ -18,6 +18,7 @@ class VoiceOutput;
 // What the UI thread may read of a voice without asking its thread.
 struct VoiceStatus {
   std::atomic<double> position{0};  // seconds of the source
+  std::atomic<quint64> seeksTaken{0};  // the engine's seek requests the worker has carried out
   std::atomic<bool> ended{false};
 };
 

@@ -187,6 +187,8 @@ private slots:
     const VoiceHandle seeked = engine.play(awaitTask(engine.loadFile(_threeSeconds)), 1.0, 1.0, true);
     const VoiceHandle whole = engine.play(awaitTask(engine.loadFile(twoSeconds)), 1.0, 1.0, true);
     engine.seek(seeked, 2.5);
+    // At once, before the audio worker has taken the seek: a play line drawn now stands there.
+    QCOMPARE(engine.position(seeked), 2.5);
     engine.setPause(seeked, false);
     engine.setPause(whole, false);
     QTRY_VERIFY(engine.position(seeked) >= 2.5);
