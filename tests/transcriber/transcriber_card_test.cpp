@@ -83,6 +83,13 @@ struct CardFixture {
   WhisperTestView* testView() const { return window.findChild<WhisperTestView*>(); }
 };
 
+QPushButton* shownButton(QWidget* inside, const QString& label) {
+  for (QPushButton* button : inside->findChildren<QPushButton*>()) {
+    if (button->text() == label && button->isVisible()) return button;
+  }
+  return nullptr;
+}
+
 // Pictures of the test dialog at each step it reaches.
 void snapSteps(QWidget* window, WhisperTestRun* run, const QString& prefix) {
   static const QStringList names{"recording", "transcribing", "done", "failed"};
@@ -237,8 +244,11 @@ private slots:
     QPointer<WhisperTestView> view = f.testView();
     snapSteps(&f.window, view->run(), "test-" + answer.left(3) + "-");
     QVERIFY(view->statusText().startsWith(QStringLiteral("Say something now… ")));
+    shownButton(view, "Cancel")->setFocus();
     QTRY_COMPARE_WITH_TIMEOUT(view->run()->step(), WhisperTestRun::Step::done, 30000);
     QCOMPARE(view->statusText(), shown);
+    // The keys stay in the dialog: its new button has them.
+    QCOMPARE(QApplication::focusWidget(), shownButton(view, "Close"));
     QCOMPARE(format, (std::pair<int, int>(16000, 1)));
     const QString file = view->run()->file();
     QVERIFY(QFileInfo(file).fileName().startsWith("whisper_test_"));
@@ -276,10 +286,7 @@ private slots:
     QTRY_VERIFY_WITH_TIMEOUT(run->isTicking(), 12000);
     const QString file = run->file();
     QTRY_VERIFY(QFile::exists(file));
-    QPushButton* cancel = nullptr;
-    for (QPushButton* button : f.testView()->findChildren<QPushButton*>()) {
-      if (button->text() == QStringLiteral("Cancel") && button->isVisible()) cancel = button;
-    }
+    QPushButton* cancel = shownButton(f.testView(), "Cancel");
     QVERIFY(cancel);
     cancel->click();
     QTRY_VERIFY(!run);
