@@ -1,5 +1,6 @@
 #include "audio_editor/editor_tool_dialogs.h"
 
+#include "ui/dialogs/chosen_file.h"
 #include "ui/dialogs/kelvo_dialog.h"
 #include "ui/dialogs/kelvo_dialog_frame.h"
 #include "ui/theme/themed.h"
@@ -7,12 +8,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
-#include <QPointer>
 #include <QSlider>
 #include <QStandardPaths>
 #include <QVBoxLayout>
-
-#include <qcoro/qcorosignal.h>
 
 #include <memory>
 
@@ -100,12 +98,7 @@ QCoro::Task<std::optional<QString>> askForSoundFile(QWidget* context) {
   dialog->setAcceptMode(QFileDialog::AcceptOpen);
   dialog->setFileMode(QFileDialog::ExistingFile);
   dialog->setOption(QFileDialog::HideNameFilterDetails);
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  QPointer<QFileDialog> open(dialog);
-  dialog->open();
-  const int result = co_await qCoro(dialog, &QFileDialog::finished);
-  if (!open || result != QDialog::Accepted || open->selectedFiles().isEmpty()) co_return std::nullopt;
-  const QString chosen = open->selectedFiles().first();
-  lastSoundFolder() = QFileInfo(chosen).absolutePath();
+  const std::optional<QString> chosen = co_await chosenFile(dialog);
+  if (chosen) lastSoundFolder() = QFileInfo(*chosen).absolutePath();
   co_return chosen;
 }

@@ -1,11 +1,11 @@
 #include "media/save_file_dialog.h"
 
+#include "ui/dialogs/chosen_file.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
 #include <QStandardPaths>
-
-#include <qcoro/qcorosignal.h>
 
 namespace {
 QString& lastFolder() {
@@ -19,13 +19,8 @@ QCoro::Task<std::optional<QString>> askWithDialog(QPointer<QWidget> context, QSt
                                  lastFolder() + QLatin1Char('/') + suggestedName);
   dialog->setAcceptMode(QFileDialog::AcceptSave);
   dialog->setFileMode(QFileDialog::AnyFile);
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  QPointer<QFileDialog> open(dialog);
-  dialog->open();
-  const int result = co_await qCoro(dialog, &QFileDialog::finished);
-  if (!open || result != QDialog::Accepted || open->selectedFiles().isEmpty()) co_return std::nullopt;
-  const QString chosen = open->selectedFiles().first();
-  lastFolder() = QFileInfo(chosen).absolutePath();
+  const std::optional<QString> chosen = co_await chosenFile(dialog);
+  if (chosen) lastFolder() = QFileInfo(*chosen).absolutePath();
   co_return chosen;
 }
 }  // namespace

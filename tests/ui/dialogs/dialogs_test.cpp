@@ -3,6 +3,7 @@
 // answer checked.
 
 #include "support/await_task.h"
+#include "ui/dialogs/chosen_file.h"
 #include "ui/dialogs/fitting_scroll_area.h"
 #include "ui/dialogs/kelvo_bar_confirm.h"
 #include "ui/dialogs/kelvo_confirm.h"
@@ -22,10 +23,12 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -600,6 +603,27 @@ private slots:
     QCOMPARE(stroke.rgb(), dot.ink().rgb());
     QCOMPARE(picture.pixelColor(12, 12).alpha(), 0);
     QCOMPARE(picture.pixelColor(4, 4).alpha(), 0);
+  }
+
+  // The file dialogs of saving and of "Add a sound" answer the one file chosen, or none, and go.
+  void aFileDialogAnswersTheChosenFileOrNone() {
+    QTemporaryDir folder;
+    // Qt's own dialog reads quotes typed into its name field as a list of names, so none here.
+    const QString file = folder.filePath("Talk $(x) ü.m4a");
+    QVERIFY(QFile(file).open(QIODevice::WriteOnly));
+    for (const bool accepted : {true, false}) {
+      auto* dialog = new QFileDialog(_window.get(), QStringLiteral("Choose"), folder.path());
+      dialog->setOption(QFileDialog::DontUseNativeDialog);
+      dialog->setFileMode(QFileDialog::ExistingFile);
+      QPointer<QFileDialog> open(dialog);
+      QCoro::Task<std::optional<QString>> asking = chosenFile(dialog);
+      QTRY_VERIFY(dialog->isVisible());
+      dialog->selectFile(file);
+      static_cast<QDialog*>(dialog)->done(accepted ? QDialog::Accepted : QDialog::Rejected);
+      QTRY_VERIFY(asking.isReady());
+      QCOMPARE(awaitTask(std::move(asking)), accepted ? std::optional<QString>(file) : std::nullopt);
+      QTRY_VERIFY(!open);
+    }
   }
 
 private:

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+class QFileDialog;
+
+// Opens dialog without blocking the window (the desktop's own dialog where there is one) and
+// completes with the one file chosen, or none when it was cancelled or went away. The dialog
+// is deleted once answered.
+QCoro::Task<std::optional<QString>> chosenFile(QFileDialog* dialog);
