@@ -5,6 +5,7 @@
 #include "transcriber/transcription_settings.h"
 #include "transcriber/whisper_test_dialog.h"
 #include "transcriber/whisper_transcriber.h"
+#include "ui/dialogs/chosen_file.h"
 #include "ui/dialogs/kelvo_dialog.h"
 #include "ui/kit/kelvo_folds.h"
 #include "ui/kit/kelvo_progress_bar.h"
@@ -26,7 +27,6 @@
 #include <QVBoxLayout>
 
 #include <qcoro/qcorofuture.h>
-#include <qcoro/qcorosignal.h>
 
 namespace {
 constexpr qint64 kExpectedModelBytes = 60'000'000;
@@ -46,17 +46,10 @@ QLabel* text(TextRole role, ColorRole colour = &ColorScheme::onSurfaceVariant, c
 
 // The open dialog for a model file, made by the platform's file dialog.
 QCoro::Task<std::optional<QString>> chooseWithFileDialog(QWidget* context) {
-  QPointer<QFileDialog> dialog =
-      new QFileDialog(context->window(), TranscriberCard::kChooseModel, QDir::homePath(),
-                      QStringLiteral("whisper.cpp models (*.bin);;All files (*)"));
+  auto* dialog = new QFileDialog(context->window(), TranscriberCard::kChooseModel, QDir::homePath(),
+                                 QStringLiteral("whisper.cpp models (*.bin);;All files (*)"));
   dialog->setFileMode(QFileDialog::ExistingFile);
-  dialog->open();
-  const int result = co_await qCoro(dialog.data(), &QDialog::finished);
-  if (!dialog) co_return std::nullopt;
-  const QStringList files = dialog->selectedFiles();
-  dialog->deleteLater();
-  if (result != QDialog::Accepted || files.isEmpty()) co_return std::nullopt;
-  co_return files.first();
+  co_return co_await chosenFile(dialog);
 }
 
 TranscriberCard::Parts withDefaults(TranscriberCard::Parts parts) {
