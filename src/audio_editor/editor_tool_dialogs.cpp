@@ -50,13 +50,13 @@ QCoro::Task<std::optional<double>> _askNumber(QWidget* context, NumberQuestion q
   auto* chooser = new NumberChooser(question);
   QPushButton* apply = kelvoDialogButton(QStringLiteral("Apply"), ButtonKind::filled);
   QObject::connect(apply, &QPushButton::clicked, apply, [apply, chooser] { kelvoClosePopup(apply, chooser->value()); });
-  KelvoDialogSpec spec;
-  spec.title = question.title;
-  spec.icon = {QStringLiteral("tune")};
-  spec.content = chooser;
-  spec.actions = {kelvoDialogAction(QStringLiteral("Cancel"), ButtonKind::text, QVariant()), apply};
-  spec.focus = chooser->slider();
-  co_return co_await kelvoDialog<double>(context, std::move(spec));
+  KelvoDialogSpec form;
+  form.title = question.title;
+  form.icon = {QStringLiteral("tune")};
+  form.content = chooser;
+  form.actions = {kelvoDialogAction(QStringLiteral("Cancel"), ButtonKind::text, QVariant()), apply};
+  form.focus = chooser->slider();
+  co_return co_await kelvoDialog<double>(context, std::move(form));
 }
 
 QCoro::Task<std::optional<ShelfGains>> _askBassAndTreble(QWidget* context) {
@@ -72,14 +72,14 @@ QCoro::Task<std::optional<ShelfGains>> _askBassAndTreble(QWidget* context) {
   QObject::connect(treble, &NumberChooser::valueChanged, treble, [gains](double db) { gains->trebleDb = db; });
   column->addWidget(bass);
   column->addWidget(treble);
-  KelvoDialogSpec spec;
-  spec.title = QStringLiteral("Bass and treble");
-  spec.icon = {QStringLiteral("equalizer")};
-  spec.content = content;
-  spec.actions = {kelvoDialogAction(QStringLiteral("Cancel"), ButtonKind::text, false),
+  KelvoDialogSpec form;
+  form.title = QStringLiteral("Bass and treble");
+  form.icon = {QStringLiteral("equalizer")};
+  form.content = content;
+  form.actions = {kelvoDialogAction(QStringLiteral("Cancel"), ButtonKind::text, false),
                   kelvoDialogAction(QStringLiteral("Apply"), ButtonKind::filled, true)};
-  spec.focus = bass->slider();
-  const std::optional<bool> apply = co_await kelvoDialog<bool>(context, std::move(spec));
+  form.focus = bass->slider();
+  const std::optional<bool> apply = co_await kelvoDialog<bool>(context, std::move(form));
   if (!apply.value_or(false)) co_return std::nullopt;
   co_return ShelfGains(*gains);
 }

@@ -126,8 +126,8 @@ QWidget* WhisperTestView::failedContent() {
 }
 
 QCoro::Task<> openWhisperTest(QWidget* context, WhisperTranscriber& whisper, WhisperTestRun::MicFactory makeMic) {
-  KelvoDialogSpec spec;
-  spec.builder = [&whisper, makeMic] { return new WhisperTestView(whisper, makeMic); };
-  spec.dismissible = Dismissible::no;
-  co_await kelvoDialog<bool>(context, std::move(spec));
+  KelvoDialogSpec form;
+  form.builder = [&whisper, makeMic] { return new WhisperTestView(whisper, makeMic); };
+  form.dismissible = Dismissible::no;
+  co_await kelvoDialog<bool>(context, std::move(form));
 }
