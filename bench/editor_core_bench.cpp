@@ -21,7 +21,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QtEndian>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -29,8 +28,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <exception>
 #include <functional>
 #include <vector>
 
@@ -59,13 +56,8 @@ bool runDirectly(const QStringList& arguments) {
 
 int measure() {
   QTemporaryDir folder;
-  const QString wav = folder.filePath(QStringLiteral("hour.wav"));
-  std::printf("writing one hour of 44,100 Hz mono into %s\n", qPrintable(folder.path()));
-  if (!writeHourWav(wav)) {
-    std::fprintf(stderr, "could not write the test file\n");
-    return 1;
-  }
-  ::sync();        // the hour's writing-back must not fall into the timed runs
+  const QString wav = hourWavIn(folder);
+  if (wav.isEmpty()) return 1;
   plainRead(wav);  // into the page cache
 
   std::vector<double> reads, envelopes;
@@ -107,10 +99,5 @@ int measure() {
 
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
-  try {
-    return measure();
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "failed: %s\n", error.what());
-    return 1;
-  }
+  return runBenchmark(measure);
 }

@@ -32,7 +32,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <exception>
 #include <vector>
 
 namespace {
@@ -60,12 +59,8 @@ void settle() {
 
 int measure() {
   QTemporaryDir folder;
-  const QString recording = folder.filePath(QStringLiteral("hour.wav"));
-  std::printf("writing one hour of 44,100 Hz mono into %s\n", qPrintable(folder.path()));
-  if (!writeHourWav(recording)) {
-    std::fprintf(stderr, "could not write the test file\n");
-    return 1;
-  }
+  const QString recording = hourWavIn(folder);
+  if (recording.isEmpty()) return 1;
 
   AudioEngine engine(AudioEngine::Output::clockOnly);
   FfmpegRunner runner;
@@ -139,10 +134,5 @@ int measure() {
 
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
-  try {
-    return measure();
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "failed: %s\n", error.what());
-    return 1;
-  }
+  return runBenchmark(measure);
 }

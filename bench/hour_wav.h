@@ -5,9 +5,13 @@
 
 #include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 #include <QtEndian>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -48,4 +52,17 @@ inline bool writeHourWav(const QString& path) {
     }
   }
   return true;
+}
+
+// Writes the hour as "hour.wav" into folder, saying where, and puts it on the disk so that its
+// writing-back falls into no timed run. Its path, or empty when it could not be written.
+inline QString hourWavIn(const QTemporaryDir& folder) {
+  const QString path = folder.filePath(QStringLiteral("hour.wav"));
+  std::printf("writing one hour of 44,100 Hz mono into %s\n", qPrintable(folder.path()));
+  if (!writeHourWav(path)) {
+    std::fprintf(stderr, "could not write the test file\n");
+    return {};
+  }
+  ::sync();
+  return path;
 }

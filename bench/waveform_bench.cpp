@@ -6,6 +6,7 @@
 // The hour's WAV is written into a temporary folder and removed at the end.
 
 #include "bench_timing.h"
+#include "hour_wav.h"
 
 #include "audio_editor/audio_edit_model.h"
 #include "audio_editor/peak_pyramid.h"
@@ -18,20 +19,16 @@
 #include "support/await_task.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <QtEndian>
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <exception>
 #include <functional>
 #include <vector>
 
@@ -39,7 +36,6 @@ namespace {
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 160;
-constexpr qint64 kRate = 44100;
 
 // A speech-like envelope: loudness that swells and fades, with a little jitter.
 QList<float> envelope(qint64 seconds) {
@@ -70,37 +66,6 @@ double paintTime(const QList<float>& peaks, qint64 lengthMs) {
   return best(times);
 }
 
-bool writeHourWav(const QString& path) {
-  constexpr qint64 frames = kRate * 3600;
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  QByteArray header(44, '\0');
-  char* h = header.data();
-  std::memcpy(h, "RIFF", 4);
-  qToLittleEndian(quint32(36 + frames * 2), h + 4);
-  std::memcpy(h + 8, "WAVEfmt ", 8);
-  qToLittleEndian(quint32(16), h + 16);
-  qToLittleEndian(quint16(1), h + 20);
-  qToLittleEndian(quint16(1), h + 22);
-  qToLittleEndian(quint32(kRate), h + 24);
-  qToLittleEndian(quint32(kRate * 2), h + 28);
-  qToLittleEndian(quint16(2), h + 32);
-  qToLittleEndian(quint16(16), h + 34);
-  std::memcpy(h + 36, "data", 4);
-  qToLittleEndian(quint32(frames * 2), h + 40);
-  if (file.write(header) != header.size()) return false;
-  std::vector<qint16> block(kRate);
-  for (qint64 second = 0; second < 3600; ++second) {
-    for (qint64 i = 0; i < kRate; ++i) {
-      const double t = double(second * kRate + i) / kRate;
-      block[std::size_t(i)] = qint16((0.5 + 0.45 * std::sin(t * 0.7)) * 20000 * std::sin(t * 2 * M_PI * 220));
-    }
-    const qint64 bytes = qint64(block.size() * 2);
-    if (file.write(reinterpret_cast<const char*>(block.data()), bytes) != bytes) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 int measure() {
@@ -110,13 +75,8 @@ int measure() {
               tenHours * 1e3);
 
   QTemporaryDir folder;
-  const QString wav = folder.filePath(QStringLiteral("hour.wav"));
-  std::printf("writing one hour of 44,100 Hz mono into %s\n", qPrintable(folder.path()));
-  if (!writeHourWav(wav)) {
-    std::fprintf(stderr, "could not write the test file\n");
-    return 1;
-  }
-  ::sync();
+  const QString wav = hourWavIn(folder);
+  if (wav.isEmpty()) return 1;
 
   AudioEngine engine(AudioEngine::Output::clockOnly);
   FfmpegRunner runner;
@@ -146,10 +106,5 @@ int measure() {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication application(argc, argv);
-  try {
-    return measure();
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "failed: %s\n", error.what());
-    return 1;
-  }
+  return runBenchmark(measure);
 }
