@@ -20,7 +20,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -200,7 +199,7 @@ QCoro::Task<> TranscriberCard::chooseModelFile() {
   _installing = true;
   _copyingChosen = true;
   _received = 0;
-  _total = QFileInfo(*chosen).size();
+  _total = 0;  // the copy's first report gives it, read on the worker rather than here
   _error.reset();
   redraw();
   try {
