@@ -5,6 +5,7 @@
 #include "app/recordings_library.h"
 #include "app/start_up_recovery.h"
 #include "base/detached.h"
+#include "media/share_folder.h"
 #include "transcriber/transcription_settings.h"
 #include "transcriber/whisper_transcriber.h"
 #include "ui/theme/app_theme.h"
@@ -30,6 +31,8 @@ QWidget* startApplication(const QList<QByteArray>& arguments) {
   startDetached(TextSize::load(), QStringLiteral("text size"));
   TranscriptionSettings::instance().load();
   startDetached(KelvoTranscriber::ensureModel(), QStringLiteral("whisper auto-download"));
+  // What an earlier run shared as a copy has had its time.
+  startDetached(ShareFolder::instance().clear(), QStringLiteral("shared files"));
   QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { closeBackgroundWork(); });
   auto* root = new KelvoSuiteSoundRecorderApp();
   startDetached(recoverCutShortTakes(KelvoSuiteSoundRecorderApp::navigator(), RecordingsLibrary::instance()),
