@@ -68,6 +68,7 @@ AudioEditPage::AudioEditPage(Inputs inputs, AudioEditModel::Parts parts, QWidget
   _undo = IconButton::make(QStringLiteral("undo"), QStringLiteral("Undo"));
   _redo = IconButton::make(QStringLiteral("redo"), QStringLiteral("Redo"));
   _done = new KelvoBarConfirm(QStringLiteral("Done"), QStringLiteral("check"), {});
+  _done->button()->setToolTip(QStringLiteral("Keep the edit as a new recording"));
   connect(_rename, &QToolButton::clicked, this,
           [this] { startDetached(_renameRecording(), QStringLiteral("sound edit")); });
   connect(_undo, &QToolButton::clicked, this, [this] { _start(_model->undo()); });
