@@ -158,6 +158,8 @@ QWidget* AudioEditPage::_buildTransport() {
   times->setSpacing(0);
   _position = themedLabel(TextRole::titleMedium);
   _selectionWords = themedLabel(TextRole::bodySmall, &ColorScheme::onSurfaceVariant);
+  // A narrow window has it on two lines rather than cut.
+  _selectionWords->setWordWrap(true);
   times->addWidget(_position);
   times->addWidget(_selectionWords);
   layout->addLayout(times, 1);
