@@ -3,7 +3,11 @@
 #include "app/recordings_library.h"
 #include "app/recordings_page.h"
 #include "app/transcript_section.h"
+#include "media/audio_bar.h"
+#include "media/inline_audio.h"
+#include "media/now_playing.h"
 #include "support/scripted_transcriber.h"
+#include "ui/dialogs/kelvo_dialog_frame.h"
 #include "ui/kit/kelvo_clamped_text.h"
 #include "ui/kit/kelvo_progress_bar.h"
 #include "support/await_task.h"
@@ -18,6 +22,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStandardPaths>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -55,6 +60,15 @@ QString transcriptOf(RecordingCard* row) {
   if (section->transcribeButton()->isVisibleTo(row)) shown << "[" + section->transcribeButton()->text() + "]";
   if (section->textView()->isVisibleTo(row)) shown << section->textView()->text();
   return shown.join(" | ");
+}
+
+// The cards on screen, top first.
+QList<RecordingCard*> shownCards(const RecordingsPage& page) {
+  QMap<int, RecordingCard*> byTop;
+  for (QWidget* row : page.column()->builtRows()) {
+    if (row->isVisible()) byTop.insert(row->y(), static_cast<RecordingCard*>(row));
+  }
+  return byTop.values();
 }
 
 void wheel(QWidget* target, Qt::ScrollPhase phase, int down) {
@@ -261,6 +275,43 @@ private slots:
     QCOMPARE(awaitTask(library.keep(staging.path() + "/audio_1.m4a", "Talk 'renamed'")), QStringLiteral("Talk 'renamed' 2"));
     QTRY_COMPARE(shownNames(*page).size(), 2);
     for (const QString& name : QDir(folder).entryList(QDir::Files)) QFile::remove(folder + "/" + name);
+  }
+
+  // The now-playing bar coming and going takes room above the list; the list scrolls by as
+  // much, so the second click on a card's button (play, then pause) lands on that button.
+  void theNowPlayingBarMovesNothingUnderThePointer() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/recordings";
+    QDir(folder).removeRecursively();
+    for (int i = 1; i <= 8; ++i) QVERIFY(MediaFixtures::tone(folder + QStringLiteral("/Take %1.m4a").arg(i), 3));
+    KelvoSuiteSoundRecorderApp app;
+    app.resize(900, 700);
+    app.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&app));
+    RecordingsPage* page = home();
+    // The library outlives the window: what an earlier test left is read again first.
+    QTRY_COMPARE(page->library().files().size(), 8);
+    QTRY_VERIFY(shownCards(*page).size() > 3);
+    page->column()->verticalScrollBar()->setValue(100);
+    RecordingCard* card = shownCards(*page).at(2);
+    QToolButton* play = card->audio()->bar()->playButton();
+    const QPoint at = play->mapTo(&app, play->rect().center());
+    const auto clickAt = [&app](QPoint point) {
+      QWidget* target = app.childAt(point);
+      QVERIFY(target);
+      QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(&app, point));
+    };
+    NowPlaying& playing = NowPlaying::instance();
+
+    clickAt(at);
+    QTRY_VERIFY(playing.isFor(card->path()) && playing.playing());
+    QCOMPARE(app.childAt(at), play);
+    clickAt(at);
+    QTRY_VERIFY(!playing.playing());
+    QVERIFY(!app.findChild<KelvoDialogFrame*>());
+
+    awaitTask(playing.stop());
+    QCOMPARE(app.childAt(at), play);
+    QDir(folder).removeRecursively();
   }
 
   void aListThatWasEmptiedTakesNewRecordingsAgain() {
