@@ -5,6 +5,7 @@
 #include "app/recordings_library.h"
 #include "app/start_up_recovery.h"
 #include "base/detached.h"
+#include "media/editor_files.h"
 #include "media/share_folder.h"
 #include "transcriber/transcription_settings.h"
 #include "transcriber/whisper_transcriber.h"
@@ -37,5 +38,7 @@ QWidget* startApplication(const QList<QByteArray>& arguments) {
   auto* root = new KelvoSuiteSoundRecorderApp();
   startDetached(recoverCutShortTakes(KelvoSuiteSoundRecorderApp::navigator(), RecordingsLibrary::instance()),
                 QStringLiteral("recording recovery"));
+  startDetached(removeEditorOrphans(RecordingsLibrary::instance(), EditorFiles::instance()),
+                QStringLiteral("editor files"));
   return root;
 }

@@ -25,7 +25,7 @@ struct RecordingCardActions {
   std::function<QCoro::Task<void>()> onDelete;
   std::function<void()> onTranscribe;
   std::function<QCoro::Task<void>(QString text)> onSaveWords;
-  QString deleteWarning = QStringLiteral("It is gone from this app for good.");
+  QString deleteWarning = QStringLiteral("It goes to the trash.");
   // Flows of their own, each optional.
   std::function<void()> onEdit;
   std::function<void()> onSave;

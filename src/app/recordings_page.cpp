@@ -1,5 +1,6 @@
 #include "app/recordings_page.h"
 
+#include "app/page_deleting.h"
 #include "app/page_editing.h"
 #include "app/page_recording.h"
 #include "app/recording_card.h"
@@ -205,7 +206,7 @@ QCoro::Task<void> RecordingsPage::_renameRecording(QPointer<RecordingsPage> self
 }
 
 QCoro::Task<void> RecordingsPage::_deleteRecording(QPointer<RecordingsPage> self, QString path) {
-  if (self) co_await self->_library.remove(std::move(path));
+  if (self) co_await deleteFromLibrary(self, self->_library, std::move(path));
 }
 
 QCoro::Task<void> RecordingsPage::_saveRecordingWords(QPointer<RecordingsPage> self, QString path, QString text) {
