@@ -46,6 +46,8 @@ public:
                 QWidget* parent = nullptr);
 
   void setContent(const QString& name, const QString& details);
+  // The recording was renamed: the card is its card still, with a fresh player for the file.
+  void setPath(QString path, InlinePlayer::AudioPath audioPath);
   void setWords(const RecordingWords& words);
   void setActions(RecordingCardActions actions);
 
@@ -86,6 +88,7 @@ private:
 
   QString _path;
   QString _name;
+  NowPlaying& _nowPlaying;
   RecordingCardActions _actions;
   RecordingNameBox* _nameBox;
   QLabel* _details;

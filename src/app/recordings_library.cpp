@@ -134,6 +134,12 @@ QCoro::Task<RenameOutcome> RecordingsLibrary::renameFile(QString file, QString n
   // Its words moved along: read again under the new name.
   _texts.remove(file);
   _texts.remove(*outcome.renamedTo);
+  // The row is the same recording under its new name, in its place, until the re-read.
+  if (const qsizetype row = _files.indexOf(file); row >= 0) {
+    _files[row] = *outcome.renamedTo;
+    _entries.insert(*outcome.renamedTo, _entries.take(file));
+  }
+  emit renamed(file, *outcome.renamedTo);
   co_await _editorFiles.moved(file, *outcome.renamedTo);
   if (self) co_await read();
   co_return outcome;

@@ -98,6 +98,8 @@ public:
   QCoro::Task<void> saveWords(QString path, QString text);
 
 signals:
+  // A recording got a new name; told before the list that shows it.
+  void renamed(const QString& from, const QString& to);
   // The files, the loading state or the error changed.
   void listChanged();
   // Something shown for this one recording changed: its length, its words or its place in

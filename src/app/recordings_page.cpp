@@ -96,6 +96,7 @@ RecordingsPage::RecordingsPage(RecordingsLibrary* library, QWidget* parent)
 
   connect(&_library, &RecordingsLibrary::listChanged, this, &RecordingsPage::_redraw);
   connect(&_library, &RecordingsLibrary::rowChanged, this, &RecordingsPage::_redrawRow);
+  connect(&_library, &RecordingsLibrary::renamed, this, &RecordingsPage::_renamed);
   _redraw();
   startDetached(_read(), QStringLiteral("recordings"));
 }
@@ -145,6 +146,17 @@ void RecordingsPage::_redraw() {
 }
 
 void RecordingsPage::_redrawRow(const QString& path) { _column->refreshRow(path); }
+
+void RecordingsPage::_renamed(const QString& from, const QString& to) {
+  const qsizetype row = _shownFiles.indexOf(from);
+  if (row < 0 || _shownFiles.contains(to)) return;
+  _shownFiles[row] = to;
+  _column->rekey(from, to);
+  if (auto* card = static_cast<RecordingCard*>(_column->builtRows().value(to))) {
+    card->setPath(to, [to] { return _playableFile(to); });
+  }
+  _column->refreshRow(to);
+}
 
 QCoro::Task<std::optional<QString>> RecordingsPage::_playableFile(QString path) { co_return path; }
 
