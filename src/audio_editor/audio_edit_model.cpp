@@ -368,10 +368,7 @@ bool AudioEditModel::_changed() const {
 
 QCoro::Task<> AudioEditModel::_done() {
   if (!canDone()) co_return;
-  if (_playing) {
-    setMessage(QStringLiteral("Stop the sound you are playing first, then tap Done."));
-    co_return;
-  }
+  _pausePreview();
   QPointer<AudioEditModel> self(this);
   if (!_changed()) {
     co_await _finish();

@@ -123,7 +123,8 @@ class AudioEditModel : public ChangeNotifier {
   QCoro::Task<> undo();
   QCoro::Task<> redo();
   // "Done": the rendered file's path when the sound was changed, the recording's own path
-  // when not; told through finished(). Stays open with a message when it cannot finish.
+  // when not; told through finished(). A preview that plays stops first. Stays open with a
+  // message when it cannot finish.
   QCoro::Task<> _done();
   bool _changed() const;
 

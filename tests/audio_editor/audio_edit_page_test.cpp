@@ -248,13 +248,14 @@ class AudioEditPageTest : public QObject {
     QVERIFY2(texts().contains("Saved length: 0:06.6."), qPrintable(texts().join(" | ")));
     QVERIFY(texts().contains(QString("\u2212") + "3 semitones"));
 
-    // "Done" while playing asks to stop first; then it renders and closes with the new file.
+    // "Done" while the preview plays stops it, renders and closes with the new file.
     page->model()._playPause();
+    QVERIFY(page->model().playing());
+    const quint32 voice = page->model().voice();
     page->doneButton()->button()->click();
-    QCOMPARE(page->messageLabel()->text(), QString("Stop the sound you are playing first, then tap Done."));
-    page->model()._playPause();
-    page->doneButton()->button()->click();
+    QVERIFY(!page->model().playing());
     awaitTask(std::move(running));
+    QVERIFY(!_engine.isValidVoiceHandle(voice));
     QVERIFY(visit->heard->result && *visit->heard->result);
     QVERIFY(**visit->heard->result != _recording);
     QVERIFY(QFile::exists(**visit->heard->result));
