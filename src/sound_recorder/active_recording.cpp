@@ -56,6 +56,10 @@ milliseconds ActiveRecording::_now() const {
 
 ValueHolder<double>& ActiveRecording::level() { return _mic ? _mic->level() : _level; }
 
+bool ActiveRecording::heardSound() const { return _mic && _mic->heardSound(); }
+
+MicrophoneSource ActiveRecording::source() const { return _mic ? _mic->source() : MicrophoneSource(); }
+
 QFuture<ActiveRecording::Result> ActiveRecording::begin(std::shared_ptr<LiveRecordingTranscript> transcript) {
   if (_result) return _result->future();
   _result.emplace();

@@ -3,6 +3,7 @@
 #include "base/change_notifier.h"
 #include "base/one_shot.h"
 #include "base/value_holder.h"
+#include "platform/audio/microphone_choice.h"
 
 #include <QFuture>
 #include <QString>
@@ -82,6 +83,10 @@ public:
   ValueHolder<std::chrono::milliseconds>& elapsed() { return _elapsed; }
   // The microphone's level while there is one, else a level fixed at -60.
   ValueHolder<double>& level();
+  // The microphone this take records from; none known before it has started.
+  MicrophoneSource source() const;
+  // Whether the microphone of this take has given anything above the meter's floor yet.
+  bool heardSound() const;
   int openPages() const { return _openPages; }
 
 private:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/audio/microphone_choice.h"
 #include "platform/audio/record_config.h"
 
 #include <QObject>
@@ -29,6 +30,8 @@ public:
   virtual QCoro::Task<> cancel() = 0;
   // Frees the recorder for good.
   virtual void release() = 0;
+  // The microphone it records from, once started; none known until then.
+  virtual MicrophoneSource source() const { return {}; }
 
 signals:
   // The input level in dBFS, every 120 ms while recording.
@@ -37,5 +40,5 @@ signals:
   void interrupted(QString reason);
 };
 
-// The platform's microphone recorder (the default input device).
+// The platform's microphone recorder (the microphone the user chose).
 std::unique_ptr<MicRecorder> platformMicRecorder();

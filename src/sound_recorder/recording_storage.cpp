@@ -52,9 +52,9 @@ QString RecordingStorage::freeName(const QString& folder, const QString& name, c
   return candidate;
 }
 
-QCoro::Task<QString> RecordingStorage::keep(QString source, QString name) {
+QCoro::Task<QString> RecordingStorage::keep(QString source, QString name, QString extension) {
   if (const std::optional<QString> refusal = RecordingPlace::nameRefusal(name)) throw FileError(*refusal);
-  const QString extension = RecordingPlace::extensionOf(source).value_or(QStringLiteral(".m4a"));
+  if (extension.isEmpty()) extension = RecordingPlace::extensionOf(source).value_or(QStringLiteral(".m4a"));
   const auto move = [folder = _folder, source, name, extension] { return moveIn(folder, source, name, extension); };
   co_return co_await onWorker(move);
 }

@@ -4,9 +4,11 @@
 #include "app/kelvo_suite_sound_recorder_app.h"
 #include "app/recordings_library.h"
 #include "app/recordings_page.h"
+#include "platform/audio/microphone_choice.h"
 #include "platform/standard_folders.h"
 #include "sound_recorder/active_recording.h"
 #include "sound_recorder/background_record_page.h"
+#include "sound_recorder/record_looks.h"
 #include "sound_recorder/record_view.h"
 #include "sound_recorder/recording_bar.h"
 #include "sound_recorder/recording_place.h"
@@ -113,6 +115,7 @@ private slots:
     BackgroundRecordPage* page = startRecording();
     QCOMPARE(page->appBar()->title(), QStringLiteral("Record audio"));
     QCOMPARE(page->view()->stateText(), QStringLiteral("Recording"));
+    QCOMPARE(page->view()->deviceText(), QStringLiteral("Microphone: KelvoMic"));
     QVERIFY(page->view()->stopButton()->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(page->view()->levelBar()->fraction() > 0.3, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(page->view()->timeText(), QStringLiteral("00:03"), 6000);
@@ -133,6 +136,31 @@ private slots:
     const QVector<qint16> heard = decodeWithFfmpeg(kept);
     QVERIFY(peakDb(heard) > -30);
     QCOMPARE(stagedTakes(), QStringList());
+  }
+
+  // The virtual microphone gives only zeros until something is played into it.
+  void aMicrophoneThatHearsNothingIsToldUntilSoundComes() {
+    BackgroundRecordPage* page = startRecording();
+    RecordView* view = page->view();
+    QCOMPARE(view->noticeText(), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(view->noticeText(), RecordLooks::kNoSoundNotice, 8000);
+    QVERIFY(_recording.started());
+    QCOMPARE(view->stateText(), QStringLiteral("Recording"));
+    snap(_app.get(), "no-sound");
+    MicFeed feed(_speech);
+    QTRY_COMPARE_WITH_TIMEOUT(view->noticeText(), QString(), 5000);
+    QVERIFY(_recording.started());
+  }
+
+  // A chosen microphone that is not connected: the take comes from the system default, and
+  // the screen says both.
+  void aChosenMicrophoneThatIsAwayIsSaid() {
+    MicrophoneChoice::instance().choose({"kelvo_unplugged", "Old headset"});
+    MicFeed feed(_speech);
+    BackgroundRecordPage* page = startRecording();
+    QCOMPARE(page->view()->deviceText(), QStringLiteral("Microphone: KelvoMic"));
+    QCOMPARE(page->view()->noticeText(), RecordLooks::notConnectedNotice("Old headset"));
+    MicrophoneChoice::instance().choose({QByteArray(), MicrophoneChoice::kSystemDefault});
   }
 
   void pausingGreysTheScreenAndStopsTheClock() {
