@@ -1,4 +1,5 @@
 #include "app/app_entry.h"
+#include "app/recording_import.h"
 #include "host/host_program.h"
 #include "host/host_window.h"
 #include "host/native_host.h"
@@ -6,6 +7,7 @@
 #include "host/version.h"
 
 #include <QApplication>
+#include <QDir>
 
 #include <cstdio>
 
@@ -27,12 +29,16 @@ int main(int argc, char** argv) {
   QApplication::setApplicationVersion(QStringLiteral(KELVO_VERSION_TEXT));
   QGuiApplication::setDesktopFileName(kDesktopEntryName);
 
+  const QList<QByteArray> arguments = utf8Arguments();
   RunningCopy copy;
-  if (const RunningCopy::Start start = copy.start(); start != RunningCopy::Start::first) {
+  if (const RunningCopy::Start start = copy.start(filesToOpen(arguments, QDir::currentPath()));
+      start != RunningCopy::Start::first) {
     return endSecondStart(start);
   }
+  // Files opened from the file manager while this copy runs come to it.
+  QObject::connect(&copy, &RunningCopy::filesHandedOver, &copy,
+                   [](const QStringList& files) { RecordingImport::instance().add(files); });
 
-  const QList<QByteArray> arguments = utf8Arguments();
   return runHostProgram(
       application, [&arguments] { return startApplication(arguments); },
       [&](HostWindow& window) {

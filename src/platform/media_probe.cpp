@@ -4,6 +4,7 @@
 
 extern "C" {
 #include <libavformat/avformat.h>
+#include <libavcodec/avcodec.h>
 #include <libavutil/avutil.h>
 }
 
@@ -49,6 +50,8 @@ MediaInfo MediaProbe::probe(const QString& path) {
   for (unsigned i = 0; i < context->nb_streams; ++i) {
     const AVCodecParameters* parameters = context->streams[i]->codecpar;
     StreamInfo stream{typeName(parameters->codec_type), QString()};
+    if (const char* codec = avcodec_get_name(parameters->codec_id)) stream.codec = QString::fromLatin1(codec);
+    stream.picture = (context->streams[i]->disposition & AV_DISPOSITION_ATTACHED_PIC) != 0;
     if (parameters->codec_type == AVMEDIA_TYPE_AUDIO && parameters->sample_rate > 0) {
       stream.sampleRate = QString::number(parameters->sample_rate);
     }
