@@ -18,6 +18,8 @@ run_packages=(
 test_packages=(
   xvfb xauth
   pulseaudio pulseaudio-utils espeak-ng sox
+  # A private session bus and a real client of the media-player interface.
+  dbus playerctl
   # The Windows pieces are cross-compiled; installs and packages are checked.
   g++-mingw-w64-x86-64-win32 appstream desktop-file-utils dpkg-dev binutils
 )

@@ -5,11 +5,14 @@
 #include "host/native_host.h"
 #include "host/running_copy.h"
 #include "host/version.h"
+#include "media/media_player_bus.h"
+#include "media/now_playing.h"
 
 #include <QApplication>
 #include <QDir>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 // What a second start tells whoever started it, and its exit code.
@@ -39,10 +42,12 @@ int main(int argc, char** argv) {
   QObject::connect(&copy, &RunningCopy::filesHandedOver, &copy,
                    [](const QStringList& files) { RecordingImport::instance().add(files); });
 
+  std::unique_ptr<MediaPlayerBus> mediaKeys;
   return runHostProgram(
       application, [&arguments] { return startApplication(arguments); },
       [&](HostWindow& window) {
         native.dress(window);
         QObject::connect(&copy, &RunningCopy::frontRequested, &window, &HostWindow::bringToFront);
+        mediaKeys = std::make_unique<MediaPlayerBus>(NowPlaying::instance(), [&window] { window.bringToFront(); });
       });
 }
