@@ -335,6 +335,11 @@ void DownloadWorker::restartFromZero() {
 
 void DownloadWorker::take() {
   if (!_reply) return;
+  const int status = _reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  if (status >= 300 && status < 400) {
+    _reply->readAll();  // a redirect's own words; the answer at the new address counts
+    return;
+  }
   if (!_statusTaken) {
     QNetworkReply* asked = _reply;
     takeStatus();

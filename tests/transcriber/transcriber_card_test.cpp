@@ -224,7 +224,7 @@ private slots:
     QTRY_VERIFY(f.card->readyButton()->isActive());
     QCOMPARE(f.card->summary(), QStringLiteral("tiny model, not on this computer yet"));
     const QString baseLabel = TranscriberSetup::labelOf("base", QFileInfo(ModelServer::served).size());
-    QVERIFY(f.texts().contains(TranscriberCard::alsoHereText(baseLabel)));
+    QTRY_VERIFY(f.texts().contains(TranscriberCard::alsoHereText(baseLabel)));
 
     const QString mb = QString::number(QFileInfo(ModelServer::served).size() / 1'000'000);
     QTest::mouseClick(f.card->readyButton(), Qt::LeftButton);
