@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -71,6 +72,7 @@ public:
   }
   void stop() { _timer.stop(); }
   double worstMs() const { return _worst; }
+  void reset() { _worst = 0; }
 
 private:
   QTimer _timer;
@@ -93,6 +95,15 @@ int main(int argc, char** argv) {
     const QString target = dir.filePath("out/ggml-model.bin");
     QDir().mkpath(dir.filePath("out"));
     StallProbe probe;
+
+    // What the machine alone does to the window's thread, for comparison with S.
+    probe.start();
+    QEventLoop idle;
+    QTimer::singleShot(3000, &idle, &QEventLoop::quit);
+    idle.exec();
+    probe.stop();
+    const double idleStall = probe.worstMs();
+    probe.reset();
 
     std::vector<double> curl;
     std::vector<double> ours;
@@ -123,6 +134,7 @@ int main(int argc, char** argv) {
     const double wasteMb = double(server.bytesSent() - before - kBytes) / 1e6;
     QFile::remove(target);
 
+    std::printf("idle_stall_ms=%.1f (the same probe for 3 s with nothing running)\n", idleStall);
     std::printf("download_vs_curl=%.3f resume_waste_mb=%.3f stall_ms=%.1f\n", best(ours) / best(curl), wasteMb,
                 probe.worstMs());
     return 0;

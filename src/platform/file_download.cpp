@@ -25,6 +25,7 @@
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -40,6 +41,9 @@ constexpr int kStallMs = 30'000;
 constexpr qint64 kProgressMs = 100;
 // Cut connections taken up again at once, as long as each try brings something.
 constexpr int kResumes = 5;
+#ifdef Q_OS_LINUX
+constexpr int kNiceness = 5;
+#endif
 
 using Outcome = DownloadEnding::Outcome;
 // What happens to the ".part" when a download ends without its file.
@@ -51,6 +55,19 @@ QThread* downloadThread() {
     auto* started = new QThread();
     started->setObjectName(QStringLiteral("downloads"));
     started->start();
+#ifdef Q_OS_LINUX
+    // Background work: on a busy computer the window's thread goes first. Threads it starts
+    // (Qt's own network thread) take the same niceness.
+    auto* onThread = new QObject();
+    onThread->moveToThread(started);
+    QMetaObject::invokeMethod(
+        onThread,
+        [onThread] {
+          ::setpriority(PRIO_PROCESS, 0, kNiceness);
+          delete onThread;
+        },
+        Qt::QueuedConnection);
+#endif
     return started;
   }();
   return thread;

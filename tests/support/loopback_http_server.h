@@ -16,6 +16,10 @@
 #include <atomic>
 #include <memory>
 
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#endif
+
 // A small HTTP/1.1 server on 127.0.0.1 for tests and benchmarks of downloads, on a thread of
 // its own so a busy window thread never slows it. It serves files by path with byte ranges
 // ("Range: bytes=N-"), one request per connection, and can misbehave on purpose: cut the
@@ -41,6 +45,10 @@ public:
     _thread.start();
     QSemaphore listening;
     QMetaObject::invokeMethod(&_server, [this, &listening] {
+#ifdef Q_OS_LINUX
+      // It stands for a server on another computer: the program's own threads go first.
+      ::setpriority(PRIO_PROCESS, 0, 10);
+#endif
       _server.listen(QHostAddress::LocalHost, 0);
       QObject::connect(&_server, &QTcpServer::newConnection, &_server, [this] {
         while (QTcpSocket* socket = _server.nextPendingConnection()) serve(socket);
