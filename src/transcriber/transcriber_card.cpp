@@ -60,10 +60,10 @@ QCoro::Task<std::optional<QString>> chooseWithFileDialog(QWidget* context) {
 
 QCoro::Task<bool> confirmRemoval(QWidget* context, QString label) {
   KelvoConfirmOptions options;
-  options.words = QStringLiteral("Its file goes from this computer. You can download it again later.");
+  options.words = QStringLiteral("%1 goes from this computer. You can download it again later.").arg(label);
   options.icon = QStringLiteral("delete");
   options.tone = ButtonTone::danger;
-  co_return co_await kelvoConfirm(context, TranscriberCard::kRemove, QStringLiteral("Remove %1?").arg(label),
+  co_return co_await kelvoConfirm(context, TranscriberCard::kRemove, QStringLiteral("Remove this speech model?"),
                                   std::move(options));
 }
 

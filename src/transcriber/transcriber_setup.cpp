@@ -126,6 +126,7 @@ void TranscriberSetup::setLanguage(const QString& code) {
 QCoro::Task<> TranscriberSetup::remove(QString name) {
   QPointer<TranscriberSetup> self(this);
   if (name == chosen() || _whisper.isInstalling(name)) co_return;
+  _error.reset();
   try {
     co_await _whisper.removeModel(name);
   } catch (const std::exception& error) {
