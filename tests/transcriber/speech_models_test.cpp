@@ -3,6 +3,7 @@
 #include "transcriber/speech_models.h"
 #include "transcriber/transcriber_setup.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -24,6 +25,23 @@ private slots:
              QUrl("https://huggingface.co/ggerganov/whisper.cpp/resolve/main/ggml-small.en.bin"));
     QVERIFY(!table.find("medium"));
     QVERIFY(!table.problem());
+  }
+
+  // Every pinned checksum is the one whisper.cpp's own model table publishes for that file.
+  void theChecksumsAreWhisperCppsOwn() {
+    QFile readme(QStringLiteral(KELVO_SOURCE_DIR "/.deps/whisper.cpp/models/README.md"));
+    if (!readme.open(QIODevice::ReadOnly)) QSKIP("whisper.cpp's sources are not in .deps (an installed whisper.cpp)");
+    QHash<QString, QByteArray> published;
+    static const QRegularExpression row(QStringLiteral("^\\|\\s*(\\S+)\\s*\\|[^|]*\\|\\s*`([0-9a-f]{40})`\\s*\\|"));
+    for (const QString& line : QString::fromUtf8(readme.readAll()).split('\n')) {
+      const auto match = row.match(line);
+      if (match.hasMatch()) published.insert(match.captured(1), match.captured(2).toLatin1());
+    }
+    QVERIFY(published.size() >= 6);
+    for (const SpeechModel& model : SpeechModels::builtIn().models()) {
+      QVERIFY2(published.contains(model.name), qPrintable(model.name));
+      QCOMPARE(model.sha1, published.value(model.name));
+    }
   }
 
   void wrongTablesNameTheLine_data() {
