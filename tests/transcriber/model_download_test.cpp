@@ -2,6 +2,7 @@
 #include "platform/preferences.h"
 #include "support/await_task.h"
 #include "support/loopback_http_server.h"
+#include "support/media_fixtures.h"
 #include "support/whisper_fixtures.h"
 #include "transcriber/transcriber_setup.h"
 #include "transcriber/transcription_settings.h"
@@ -210,6 +211,36 @@ private slots:
     QCOMPARE(QFile::exists(f.modelPath(model) + ".part"), partKept);
     QVERIFY(!QFile::exists(f.modelPath(model)));
     QCOMPARE(awaitTask(f.whisper->problem()), std::optional<QString>(WhisperTranscriber::noModelText(model)));
+  }
+
+  // A ".part" that someone else put at the download's name (a link to another file, or a file
+  // with a second name) is neither written nor removed.
+  void aPartThatIsNotOursIsLeftAlone_data() {
+    QTest::addColumn<bool>("symbolic");
+    QTest::addRow("a symbolic link") << true;
+    QTest::addRow("a hard link") << false;
+  }
+  void aPartThatIsNotOursIsLeftAlone() {
+#ifdef Q_OS_UNIX
+    QFETCH(bool, symbolic);
+    DownloadFixture f;
+    const QString elsewhere = f.dir.filePath("someone else's file");
+    QVERIFY(MediaFixtures::bytes(elsewhere, "keep me"));
+    QVERIFY(QDir().mkpath(f.models));
+    const QString part = f.modelPath() + ".part";
+    QVERIFY(symbolic ? QFile::link(elsewhere, part) : ::link(QFile::encodeName(elsewhere), QFile::encodeName(part)) == 0);
+    TranscriberSetup setup(*f.whisper, f.settings);
+    awaitTask(setup.start());
+    awaitTask(setup.getReady());
+    QCOMPARE(setup.error(), std::optional<QString>(TranscriberSetup::kInstallFailed + part +
+                                                   " is not a download of this program's, so it was left alone."));
+    QVERIFY(QFileInfo(part).exists());
+    QFile kept(elsewhere);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("keep me"));
+    QVERIFY(!QFile::exists(f.modelPath()));
+    QVERIFY(f.server.requests().isEmpty());
+#endif
   }
 
   // A disk too small for the model is refused before a byte comes; a disk that fills up
