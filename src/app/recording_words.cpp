@@ -13,7 +13,7 @@ RecordingWords RecordingWords::of(const QString& path, std::optional<QString> te
   words.progress = transcripts.progress().value();
   words.queued = transcripts.queued(path);
   words.failed = transcripts.failed(path);
-  words.failedForModel = words.failed && transcripts.failureOf(path) == WhisperTranscriber::kNoModelText;
+  words.failedForModel = words.failed && WhisperTranscriber::isNoModelText(transcripts.failureOf(path));
   return words;
 }
 
