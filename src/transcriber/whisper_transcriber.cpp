@@ -134,8 +134,28 @@ bool WhisperTranscriber::isInstalling(TranscriptionModel model) const { return _
 QCoro::Task<std::optional<QString>> WhisperTranscriber::problem() {
   co_await _settings.load();
   if (!isInstalled(TranscriptionModel::base)) co_return kNoModelText;
+  // Named: g++ 12 mishandles a co_await inside a condition.
+  const bool damaged = co_await _setAsideIfDamaged(TranscriptionModel::base);
+  if (damaged) co_return kDamagedModelText;
   if (!ffmpegOnPath()) co_return ffmpegMissingText();
   co_return std::nullopt;
+}
+
+QCoro::Task<bool> WhisperTranscriber::_setAsideIfDamaged(TranscriptionModel model) {
+  const bool whole = co_await engine().modelIsWhole(modelName(model));
+  if (whole) co_return false;
+  const QString path = _pathOf(model);
+  const auto setAside = [path] {
+    const QString aside = path + QStringLiteral(".damaged");
+    QFile::remove(aside);
+    if (!QFile::rename(path, aside)) {
+      debugLog(QStringLiteral("whisper model"), QStringLiteral("could not set aside the damaged model ") + path);
+      return;
+    }
+    debugLog(QStringLiteral("whisper model"), path + QStringLiteral(" is damaged or incomplete; set aside as ") + aside);
+  };
+  co_await onWorker(setAside);
+  co_return true;
 }
 
 bool WhisperTranscriber::ffmpegOnPath() {

@@ -55,6 +55,11 @@ public:
   static bool ffmpegOnPath();
   static QString ffmpegMissingText();
   static inline const QString kNoModelText = QStringLiteral("Download the base model first.");
+  // A model that is not whole never reaches the recogniser: it is set aside
+  // ("<model>.damaged"), so that the model counts as missing and is got again.
+  static inline const QString kDamagedModelText = QStringLiteral(
+      "The speech model was damaged or incomplete, so it was set aside. Get it ready again under Transcriber in "
+      "Settings.");
 
   // The whole text of a recording, tidied. Fails with StateError when transcription
   // cannot run or the recogniser answers nothing.
@@ -77,6 +82,7 @@ private:
   QString _pathOf();
   QString _pathOf(TranscriptionModel model);
   QFuture<void> _startInstall(TranscriptionModel model);
+  QCoro::Task<bool> _setAsideIfDamaged(TranscriptionModel model);
   template <typename T>
   QCoro::Task<T> _reading(QString path, std::function<QCoro::Task<T>(QString)> read);
   QCoro::Task<QString> _readText(QString audioPath, PercentCallback onProgress);
