@@ -3,6 +3,7 @@
 #include "base/change_notifier.h"
 #include "base/one_shot.h"
 #include "base/value_holder.h"
+#include "sound_recorder/mic_recorder.h"
 
 #include <QFuture>
 #include <QString>
@@ -37,8 +38,7 @@ public:
   };
 
   static constexpr std::chrono::milliseconds kTick{200};
-  static inline const QString kNoPermission =
-      QStringLiteral("Recording needs the microphone. Allow it in the phone's settings for Kelvo.");
+  static inline const QString kNoMicrophone = MicRecorder::kNoMicrophone;
   static inline const QString kDidNotStart = QStringLiteral("The microphone did not start. Please try again.");
   static inline const QString kCouldNotRecord = QStringLiteral("Could not record: ");
 

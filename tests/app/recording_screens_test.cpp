@@ -250,9 +250,9 @@ private slots:
   void aFailureShowsOnlyItsMessage() {
     RecordView view({});
     view.resize(900, 600);
-    view.setState({ActiveRecording::kNoPermission, false, false});
+    view.setState({ActiveRecording::kNoMicrophone, false, false});
     view.show();
-    QCOMPARE(view.errorText(), ActiveRecording::kNoPermission);
+    QCOMPARE(view.errorText(), ActiveRecording::kNoMicrophone);
     QVERIFY(!view.stopButton()->isVisible());
     QVERIFY(!view.cancelButton()->isVisible());
     snap(&view, "failed");
