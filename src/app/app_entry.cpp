@@ -2,6 +2,7 @@
 
 #include "app/background_work.h"
 #include "app/kelvo_suite_sound_recorder_app.h"
+#include "app/left_behind.h"
 #include "app/recording_import.h"
 #include "app/recordings_library.h"
 #include "app/start_up_recovery.h"
@@ -50,6 +51,7 @@ QWidget* startApplication(const QList<QByteArray>& arguments) {
   TranscriptionSettings::instance().load();
   startDetached(KelvoTranscriber::ensureModel(), QStringLiteral("whisper auto-download"));
   QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { closeBackgroundWork(); });
+  startDetached(removeLeftBehindAtStart(), QStringLiteral("leftovers"));
   auto* root = new KelvoSuiteSoundRecorderApp();
   startDetached(recoverCutShortTakes(KelvoSuiteSoundRecorderApp::navigator(), RecordingsLibrary::instance()),
                 QStringLiteral("recording recovery"));

@@ -7,7 +7,9 @@
 #include "app/recording_import.h"
 #include "app/recordings_library.h"
 #include "app/settings_screen.h"
+#include "base/debug_log.h"
 #include "base/detached.h"
+#include "base/file_error.h"
 #include "transcriber/transcriber_banner.h"
 #include "transcriber/transcription_settings.h"
 #include "ui/app_bar/icon_button.h"
@@ -209,12 +211,23 @@ RecordingCardActions RecordingsPage::_actionsFor(const QString& path) {
 
 QCoro::Task<void> RecordingsPage::_renameRecording(QPointer<RecordingsPage> self, QString path, QString newName) {
   if (!self) co_return;
-  const RenameOutcome outcome = co_await self->_library.renameFile(path, std::move(newName));
-  if (self && !outcome.refusal.isEmpty()) self->_say(outcome.refusal);
+  try {
+    const RenameOutcome outcome = co_await self->_library.renameFile(path, std::move(newName));
+    if (self && !outcome.refusal.isEmpty()) self->_say(outcome.refusal);
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("recording rename"), error);
+    if (self) self->_say(QStringLiteral("Could not rename it: ") + reasonOf(error));
+  }
 }
 
 QCoro::Task<void> RecordingsPage::_deleteRecording(QPointer<RecordingsPage> self, QString path) {
-  if (self) co_await self->_library.remove(std::move(path));
+  if (!self) co_return;
+  try {
+    co_await self->_library.remove(std::move(path));
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("recording delete"), error);
+    if (self) self->_say(QStringLiteral("Could not delete it: ") + reasonOf(error));
+  }
 }
 
 QCoro::Task<void> RecordingsPage::_saveRecordingWords(QPointer<RecordingsPage> self, QString path, QString text) {

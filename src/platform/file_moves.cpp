@@ -1,11 +1,10 @@
 #include "platform/file_moves.h"
 
 #include "base/file_error.h"
+#include "base/part_files.h"
 
 #include <QFile>
 #include <QFileInfo>
-
-#include <atomic>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -22,7 +21,7 @@ namespace FileMoves {
 
 namespace {
 [[noreturn]] void fail(const QString& what, const QString& reason) {
-  throw FileError(what + QStringLiteral(": ") + reason);
+  throw FileError(what + QStringLiteral(": ") + reason, reason);
 }
 }  // namespace
 
@@ -88,10 +87,8 @@ struct Descriptor {
   }
 };
 
-QByteArray partNameFor(const QString& target) {
-  static std::atomic<int> counter{0};
-  return QFile::encodeName(target + QStringLiteral(".%1-%2.part").arg(::getpid()).arg(++counter));
-}
+// Our own name for a half copy: the next start removes it if a kill leaves it behind.
+QByteArray partNameFor(const QString& target) { return QFile::encodeName(PartFiles::freshNameFor(target)); }
 
 // Copies the bytes and the modification time, then flushes; the copy is removed on failure.
 void copyFlushed(const QByteArray& from, const QByteArray& to, const QString& what) {

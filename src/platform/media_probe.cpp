@@ -1,5 +1,7 @@
 #include "platform/media_probe.h"
 
+#include "platform/ffmpeg_log.h"
+
 #include <QFileInfo>
 
 extern "C" {
@@ -33,6 +35,7 @@ QString typeName(AVMediaType type) {
 MediaInfo MediaProbe::probe(const QString& path) {
   // "file:" keeps a colon in the name from being read as a protocol ("take:2.wav").
   const QByteArray url = "file:" + QFileInfo(path).absoluteFilePath().toUtf8();
+  routeFfmpegLog();
   AVFormatContext* raw = nullptr;
   int code = avformat_open_input(&raw, url.constData(), nullptr, nullptr);
   if (code < 0) {

@@ -88,7 +88,7 @@ QCoro::Task<> ActiveRecording::_startMic(quint64 take) {
     const bool allowed = co_await withinTime(mic->hasPermission(), _parts.startLimit);
     if (!self) co_return;
     if (!allowed) {
-      if (own()) _fail(kNoPermission);
+      if (own()) _fail(kNoMicrophone);
       co_return;
     }
     // Named: g++ 12 mishandles a task made inside a conditional within co_await.

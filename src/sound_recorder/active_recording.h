@@ -4,6 +4,7 @@
 #include "base/one_shot.h"
 #include "base/value_holder.h"
 #include "platform/audio/microphone_choice.h"
+#include "sound_recorder/mic_recorder.h"
 
 #include <QFuture>
 #include <QString>
@@ -38,8 +39,7 @@ public:
   };
 
   static constexpr std::chrono::milliseconds kTick{200};
-  static inline const QString kNoPermission =
-      QStringLiteral("Recording needs the microphone. Allow it in the phone's settings for Kelvo.");
+  static inline const QString kNoMicrophone = MicRecorder::kNoMicrophone;
   static inline const QString kDidNotStart = QStringLiteral("The microphone did not start. Please try again.");
   static inline const QString kCouldNotRecord = QStringLiteral("Could not record: ");
 

@@ -19,7 +19,11 @@ class MicRecorder : public QObject {
 public:
   using QObject::QObject;
 
+  // Whether there is a microphone to record from: a computer asks for no permission, so a
+  // false answer means that none is there.
   virtual QCoro::Task<bool> hasPermission() = 0;
+  static inline const QString kNoMicrophone = QStringLiteral(
+      "No microphone was found. Connect one, or choose one in your system's sound settings.");
   // Begins encoding into path; throws with the reason when it cannot.
   virtual QCoro::Task<> start(QString path, RecordConfig config) = 0;
   virtual QCoro::Task<> pause() = 0;

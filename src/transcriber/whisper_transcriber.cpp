@@ -212,8 +212,28 @@ QCoro::Task<std::optional<QString>> WhisperTranscriber::problem() {
   co_await _settings.load();
   const QString name = _settings.model();
   if (!isInstalled(name)) co_return noModelText(name);
+  // Named: g++ 12 mishandles a co_await inside a condition.
+  const bool damaged = co_await _setAsideIfDamaged(name);
+  if (damaged) co_return kDamagedModelText;
   if (!ffmpegOnPath()) co_return ffmpegMissingText();
   co_return std::nullopt;
+}
+
+QCoro::Task<bool> WhisperTranscriber::_setAsideIfDamaged(QString name) {
+  const bool whole = co_await engine().modelIsWhole(name);
+  if (whole) co_return false;
+  const QString path = modelPath(name);
+  const auto setAside = [path] {
+    const QString aside = path + QStringLiteral(".damaged");
+    QFile::remove(aside);
+    if (!QFile::rename(path, aside)) {
+      debugLog(QStringLiteral("whisper model"), QStringLiteral("could not set aside the damaged model ") + path);
+      return;
+    }
+    debugLog(QStringLiteral("whisper model"), path + QStringLiteral(" is damaged or incomplete; set aside as ") + aside);
+  };
+  co_await onWorker(setAside);
+  co_return true;
 }
 
 bool WhisperTranscriber::ffmpegOnPath() {

@@ -78,6 +78,11 @@ public:
   static QString noModelText(const QString& name);
   static bool isNoModelText(const QString& text);
   static inline const QString kNoModelText = QStringLiteral("Download the base model first.");
+  // A model that is not whole never reaches the recogniser: it is set aside
+  // ("<model>.damaged"), so that the model counts as missing and is got again.
+  static inline const QString kDamagedModelText = QStringLiteral(
+      "The speech model was damaged or incomplete, so it was set aside. Get it ready again under Transcriber in "
+      "Settings.");
 
   // The whole text of a recording, tidied. Fails with StateError when transcription
   // cannot run or the recogniser answers nothing.
@@ -100,6 +105,7 @@ private:
   QCoro::Task<> _download(QString name);
   QFuture<void> _startInstall(const QString& name);
   void _tell(const QString& name, const InstallProgress& progress);
+  QCoro::Task<bool> _setAsideIfDamaged(QString name);
   template <typename T>
   QCoro::Task<T> _reading(QString path, std::function<QCoro::Task<T>(QString)> read);
   QCoro::Task<QString> _readText(QString audioPath, PercentCallback onProgress);

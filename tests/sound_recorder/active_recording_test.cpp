@@ -120,7 +120,9 @@ private slots:
     QTest::addColumn<bool>("hang");
     QTest::addColumn<QString>("startError");
     QTest::addColumn<QString>("message");
-    QTest::addRow("permission refused") << false << false << QString() << ActiveRecording::kNoPermission;
+    QTest::addRow("no microphone") << false << false << QString()
+                                   << "No microphone was found. Connect one, or choose one in your system's sound "
+                                      "settings.";
     QTest::addRow("microphone never starts") << true << true << QString() << ActiveRecording::kDidNotStart;
     QTest::addRow("microphone fails") << true << false << QStringLiteral("There is no microphone.")
                                       << QStringLiteral("Could not record: There is no microphone.");

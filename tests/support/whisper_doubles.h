@@ -28,6 +28,8 @@ struct EngineScript {
   std::function<QList<TimedWords>(const QString& audioPath)> timed = [](const QString&) {
     return QList<TimedWords>();
   };
+  // Whether the installed model holds all its layout announces, as the engine finds it.
+  bool modelWhole = true;
   QStringList calls;  // "text <path>" or "timed <path>"
   QStringList languages;
   QStringList modelNames;
@@ -45,6 +47,7 @@ public:
   QString modelPath(const QString& modelName) const override {
     return _modelFolder + QStringLiteral("/ggml-") + modelName + QStringLiteral(".bin");
   }
+  QCoro::Task<bool> modelIsWhole(QString) override { co_return _script->modelWhole; }
   QCoro::Task<QString> transcribe(QString audioPath, QString language, QString modelName,
                                   PercentCallback onProgress) override {
     _begin(QStringLiteral("text "), audioPath, language, modelName);

@@ -373,7 +373,7 @@ private slots:
     QVERIFY(!QFile::exists(file));
   }
 
-  void aRefusedMicrophoneShowsTheFailure() {
+  void noMicrophoneShowsTheFailure() {
     CardFixture f;
     auto script = std::make_shared<ScriptedMicRecorder::Script>();
     script->permission = false;
@@ -384,7 +384,8 @@ private slots:
     f.card->testButton()->click();
     QTRY_VERIFY(f.testView());
     QTRY_COMPARE(f.testView()->run()->step(), WhisperTestRun::Step::failed);
-    QCOMPARE(f.testView()->statusText(), WhisperTestRun::kFailurePrefix + WhisperTestRun::kNoMicrophone);
+    QCOMPARE(f.testView()->statusText(), "The transcriber could not run: No microphone was found. Connect one, or "
+                                         "choose one in your system's sound settings.");
     QVERIFY(!f.testView()->run()->isTicking());
     snap(&f.window, "test-failed");
     QCOMPARE(script->starts, 0);

@@ -4,9 +4,11 @@
 #include "support/await_task.h"
 #include "support/media_fixtures.h"
 #include "support/whisper_doubles.h"
+#include "transcriber/whisper_ggml_engine.h"
 #include "transcriber/whisper_transcriber.h"
 
 #include <QDir>
+#include <QRandomGenerator>
 #include <qcoro/qcorotimer.h>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -91,6 +93,33 @@ private slots:
     }
     QVERIFY(QFile::remove(f.modelPath()));
     QCOMPARE(awaitTask(f.whisper.problem()), std::optional<QString>(WhisperTranscriber::kNoModelText));
+  }
+
+  // whisper.cpp believes what a model file says of itself, so a damaged one never reaches it:
+  // the first use finds it, says so and sets it aside, after which the model counts as missing
+  // and is got again like one never installed.
+  void aDamagedModelIsSetAsideBeforeTheRecogniserSeesIt() {
+    WhisperFixture f;
+    WhisperTranscriber whisper([&f] { return std::make_unique<_WhisperGgmlEngine>(f.dir.path() + "/support"); },
+                               f.settings, f.assets);
+    QByteArray noise(200000, Qt::Uninitialized);
+    QRandomGenerator(34).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+    QVERIFY(MediaFixtures::bytes(f.modelPath(), "lmgg" + noise));  // the ggml magic, then noise
+    const QString recording = f.dir.path() + "/a.m4a";
+    QVERIFY(MediaFixtures::bytes(recording, "sound"));
+    QStringList lines;
+    setDebugLogSink([&lines](const QString& line) { lines << line; });
+    try {
+      awaitTask(whisper.transcribe(recording));
+      QFAIL("read with a damaged model");
+    } catch (const StateError& error) {
+      QCOMPARE(error.message(), WhisperTranscriber::kDamagedModelText);
+    }
+    QVERIFY(!QFile::exists(f.modelPath()));
+    QCOMPARE(QFileInfo(f.modelPath() + ".damaged").size(), noise.size() + 4);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().startsWith("whisper model: ") && lines.first().contains("set aside"), qPrintable(lines.first()));
+    QCOMPARE(awaitTask(whisper.problem()), std::optional<QString>(WhisperTranscriber::kNoModelText));
   }
 
   void readsFailAtOnceWithTheProblem() {
