@@ -33,8 +33,7 @@ namespace {
 constexpr double kReadyIconSize = 20;
 
 const QString kFfmpegNote = QStringLiteral(
-    "On this computer the recordings are turned into WAV by an ffmpeg on PATH (https://ffmpeg.org); the phone "
-    "builds bring their own.");
+    "The recordings are turned into the WAV the transcriber reads by an ffmpeg on PATH (https://ffmpeg.org).");
 
 QLabel* text(TextRole role, ColorRole colour = &ColorScheme::onSurfaceVariant, const QString& words = {}) {
   auto* label = new QLabel(words);
