@@ -2,6 +2,8 @@
 
 #include "app/background_work.h"
 #include "app/kelvo_suite_sound_recorder_app.h"
+#include "app/left_behind.h"
+#include "app/recording_import.h"
 #include "app/recordings_library.h"
 #include "app/start_up_recovery.h"
 #include "base/detached.h"
@@ -16,9 +18,27 @@
 #include "ui/theme/text_size.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QUrl>
+
+QStringList filesToOpen(const QList<QByteArray>& arguments, const QString& workingFolder) {
+  QStringList files;
+  for (const QByteArray& argument : arguments) {
+    if (argument.isEmpty() || argument.startsWith('-')) continue;
+    const QString text = QString::fromUtf8(argument);
+    if (text.startsWith(QStringLiteral("file:"))) {
+      const QUrl address(text);
+      if (address.isLocalFile() && QDir::isAbsolutePath(address.toLocalFile())) {
+        files << QDir::cleanPath(address.toLocalFile());
+      }
+      continue;
+    }
+    files << QDir::cleanPath(QDir(workingFolder).absoluteFilePath(text));
+  }
+  return files;
+}
 
 QWidget* startApplication(const QList<QByteArray>& arguments) {
-  Q_UNUSED(arguments);
   QCoreApplication::setOrganizationName(QStringLiteral("Kelvo"));
   QCoreApplication::setApplicationName(QStringLiteral("kelvo_suite_sound_recorder"));
   AppTheme::instance().followSystem();
@@ -35,10 +55,13 @@ QWidget* startApplication(const QList<QByteArray>& arguments) {
   // What an earlier run shared as a copy has had its time.
   startDetached(ShareFolder::instance().clear(), QStringLiteral("shared files"));
   QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { closeBackgroundWork(); });
+  startDetached(removeLeftBehindAtStart(), QStringLiteral("leftovers"));
   auto* root = new KelvoSuiteSoundRecorderApp();
   startDetached(recoverCutShortTakes(KelvoSuiteSoundRecorderApp::navigator(), RecordingsLibrary::instance()),
                 QStringLiteral("recording recovery"));
   startDetached(removeEditorOrphans(RecordingsLibrary::instance(), EditorFiles::instance()),
                 QStringLiteral("editor files"));
+  const QStringList files = filesToOpen(arguments, QDir::currentPath());
+  if (!files.isEmpty()) RecordingImport::instance().add(files);
   return root;
 }
