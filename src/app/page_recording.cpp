@@ -23,6 +23,8 @@ QCoro::Task<> recordIntoLibrary(QWidget* context, RecordingsLibrary& library) {
   QPointer<QWidget> page(context);
   const std::optional<QString> path = co_await recordAudio(context, std::make_shared<LiveRecordingTranscript>());
   if (!path) co_return;
+  // A take that ended by itself says why instead of "Recorded: ".
+  const std::optional<QString> why = recording.takeEndedByItself(*path);
   const QString name = RecordingPlace::clockName(QDateTime::currentDateTime());
   try {
     co_await recording.whileSaving(library.keep(*path, name));
@@ -31,5 +33,5 @@ QCoro::Task<> recordIntoLibrary(QWidget* context, RecordingsLibrary& library) {
     debugLog(QStringLiteral("recording keep"), error);
     co_return;
   }
-  if (page) NotificationBar::show(page, QStringLiteral("Recorded: ") + name);
+  if (page) NotificationBar::show(page, why.value_or(QStringLiteral("Recorded: ") + name));
 }

@@ -28,6 +28,18 @@ void cancelUnwaited(std::shared_ptr<MicRecording> mic) {
   auto cancel = [](std::shared_ptr<MicRecording> mic) -> QCoro::Task<> { co_await mic->cancel(); };
   startDetached(cancel(std::move(mic)), QStringLiteral("recording cancel"));
 }
+
+QString sentenceFor(CaptureEnd cause) {
+  switch (cause) {
+    case CaptureEnd::microphoneLost:
+      return ActiveRecording::kMicrophoneLost;
+    case CaptureEnd::diskFull:
+      return ActiveRecording::kDiskFull;
+    case CaptureEnd::failed:
+      break;
+  }
+  return ActiveRecording::kCaptureFailed;
+}
 }  // namespace
 
 ActiveRecording::ActiveRecording(Parts parts, QObject* parent) : ChangeNotifier(parent), _parts(std::move(parts)) {
@@ -74,9 +86,12 @@ QCoro::Task<> ActiveRecording::_startMic(quint64 take) {
   std::shared_ptr<MicRecording> mic =
       _parts.makeMic ? _parts.makeMic(_transcript) : std::make_shared<MicRecording>(_transcript);
   _mic = mic;
-  connect(mic.get(), &MicRecording::interrupted, this, [this, raw = mic.get()] {
-    // The device went away: the take ends as if stopped, so what was captured is kept.
-    if (_mic.get() == raw && started()) startDetached(stop(), QStringLiteral("recording stop"));
+  connect(mic.get(), &MicRecording::interrupted, this, [this, raw = mic.get()](CaptureEnd cause) {
+    // The device went away or the disk filled: the take ends as if stopped, so what was
+    // captured is kept. One that has not quite started ends as soon as it has.
+    if (_mic.get() != raw) return;
+    _endCause = cause;
+    if (started()) startDetached(stop(), QStringLiteral("recording stop"));
   });
   QPointer<ActiveRecording> self(this);
   const auto own = [this, take] { return _result.has_value() && _take == take; };
@@ -107,6 +122,7 @@ QCoro::Task<> ActiveRecording::_startMic(quint64 take) {
     _starting = false;
     _ticker.start();
     notifyListeners();
+    if (self && _endCause && own()) startDetached(stop(), QStringLiteral("recording stop"));
   } catch (const TimedOut&) {
     if (!self) co_return;
     if (own()) {
@@ -141,6 +157,7 @@ void ActiveRecording::_clear() {
   _pausedAt.reset();
   _error.reset();
   _pausedTotal = milliseconds{0};
+  _endCause.reset();
   _starting = false;
   _elapsed.set(milliseconds{0});
 }
@@ -185,6 +202,7 @@ QCoro::Task<> ActiveRecording::stop() {
   QPointer<ActiveRecording> self(this);
   const std::optional<QString> path = co_await mic->stop();  // logs its own failures
   if (!self) co_return;
+  if (path && _endCause) _endedByItself.insert(*path, sentenceFor(*_endCause));
   _stopping.reset();
   _clear();
   notifyListeners();
@@ -213,6 +231,11 @@ QCoro::Task<> ActiveRecording::cancel() {
   _clear();
   notifyListeners();
   if (result) result->complete(std::nullopt);
+}
+
+std::optional<QString> ActiveRecording::takeEndedByItself(const QString& path) {
+  if (!_endedByItself.contains(path)) return std::nullopt;
+  return _endedByItself.take(path);
 }
 
 void ActiveRecording::_hold() {

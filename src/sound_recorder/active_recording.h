@@ -4,7 +4,10 @@
 #include "base/one_shot.h"
 #include "base/value_holder.h"
 
+#include "platform/audio/capture_end.h"
+
 #include <QFuture>
+#include <QHash>
 #include <QString>
 #include <QTimer>
 
@@ -41,6 +44,12 @@ public:
       QStringLiteral("Recording needs the microphone. Allow it in the phone's settings for Kelvo.");
   static inline const QString kDidNotStart = QStringLiteral("The microphone did not start. Please try again.");
   static inline const QString kCouldNotRecord = QStringLiteral("Could not record: ");
+  // Why a take ended by itself; what was captured until then is kept.
+  static inline const QString kMicrophoneLost =
+      QStringLiteral("The microphone was disconnected. What was recorded is kept.");
+  static inline const QString kDiskFull = QStringLiteral("The disk is full. What was recorded up to then is kept.");
+  static inline const QString kCaptureFailed =
+      QStringLiteral("The recording could not go on. What was recorded is kept.");
 
   // The platform's microphone, new takes in the staging folder, a steady clock.
   ActiveRecording();
@@ -61,6 +70,9 @@ public:
   QCoro::Task<> stop();
   // Ends the recording and discards it.
   QCoro::Task<> cancel();
+  // Why the take at `path` ended by itself (kMicrophoneLost, kDiskFull, kCaptureFailed), told
+  // once; none for a take the user ended.
+  std::optional<QString> takeEndedByItself(const QString& path);
 
   // Runs action with the saving state on and returns its result or passes its failure on.
   template <typename T>
@@ -107,11 +119,13 @@ private:
   std::optional<std::chrono::milliseconds> _pausedAt;
   std::optional<QString> _error;
   bool _starting = false;
+  std::optional<CaptureEnd> _endCause;  // the take ended by itself
   std::optional<OneShot<bool>> _stopping;  // the stop under way; completes when it has ended
   ValueHolder<std::chrono::milliseconds> _elapsed{std::chrono::milliseconds{0}};
   ValueHolder<double> _level{-60.0};
   ValueHolder<bool> _saving{false};
   int _holds = 0;
+  QHash<QString, QString> _endedByItself;  // take path → why
 };
 
 template <typename T>

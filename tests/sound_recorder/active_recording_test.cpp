@@ -4,6 +4,7 @@
 #include "support/await_task.h"
 #include "support/scripted_mic_recorder.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -24,13 +25,16 @@ struct Rig {
   milliseconds now{1'000'000};
   int takes = 0;
   int mics = 0;
+  QPointer<ScriptedMicRecorder> recorder;  // the latest take's
   std::unique_ptr<ActiveRecording> recording;
 
   explicit Rig(milliseconds startLimit = 12s) {
     ActiveRecording::Parts parts;
     parts.makeMic = [this](std::shared_ptr<LiveRecordingTranscript> transcript) {
       ++mics;
-      return std::make_shared<MicRecording>(std::move(transcript), std::make_unique<ScriptedMicRecorder>(script));
+      auto made = std::make_unique<ScriptedMicRecorder>(script);
+      recorder = made.get();
+      return std::make_shared<MicRecording>(std::move(transcript), std::move(made));
     };
     parts.newPath = [this]() -> QCoro::Task<QString> {
       co_return folder.filePath(QStringLiteral("audio_%1.m4a").arg(++takes));
@@ -211,6 +215,47 @@ private slots:
     awaitTask(std::move(stopping));
     QCOMPARE(seen, QList<bool>({true, false}));
     QVERIFY(!rig.r().saving().value());
+  }
+
+  // A take that ends by itself (the device went away, the disk filled) is kept as Stop keeps
+  // it, and tells once why it ended; one the user stops tells nothing.
+  void aTakeThatEndsByItselfIsKeptAndSaysWhy_data() {
+    QTest::addColumn<CaptureEnd>("cause");
+    QTest::addColumn<bool>("whileStarting");
+    QTest::addColumn<QString>("why");
+    QTest::addRow("microphone lost") << CaptureEnd::microphoneLost << false << ActiveRecording::kMicrophoneLost;
+    QTest::addRow("disk full") << CaptureEnd::diskFull << false << ActiveRecording::kDiskFull;
+    QTest::addRow("write failed") << CaptureEnd::failed << false << ActiveRecording::kCaptureFailed;
+    QTest::addRow("lost as it started") << CaptureEnd::microphoneLost << true << ActiveRecording::kMicrophoneLost;
+  }
+  void aTakeThatEndsByItselfIsKeptAndSaysWhy() {
+    QFETCH(CaptureEnd, cause);
+    QFETCH(bool, whileStarting);
+    QFETCH(QString, why);
+    Rig rig;
+    rig.script->holdStart = whileStarting;
+    const QFuture<ActiveRecording::Result> result = rig.r().begin(nullptr);
+    if (whileStarting) {
+      QTRY_COMPARE(rig.script->starts, 1);
+      rig.recorder->sayInterrupted(QStringLiteral("gone"), cause);
+      rig.script->startGate.complete();
+    } else {
+      QTRY_VERIFY(rig.r().started());
+      rig.recorder->sayInterrupted(QStringLiteral("gone"), cause);
+    }
+    QCOMPARE(resultOf(result), std::optional<QString>(rig.script->path));
+    QVERIFY(rig.r().idle());
+    QCOMPARE(rig.script->stops, 1);
+    QCOMPARE(rig.r().takeEndedByItself(rig.script->path), std::optional<QString>(why));
+    QCOMPARE(rig.r().takeEndedByItself(rig.script->path), std::nullopt);
+
+    const QFuture<ActiveRecording::Result> next = rig.r().begin(nullptr);
+    rig.script->holdStart = false;
+    if (whileStarting) rig.script->startGate.complete();
+    QTRY_VERIFY(rig.r().started());
+    awaitTask(rig.r().stop());
+    QCOMPARE(resultOf(next), std::optional<QString>(rig.script->path));
+    QCOMPARE(rig.r().takeEndedByItself(rig.script->path), std::nullopt);
   }
 
   void whileSavingPassesFailuresOnAndLetsGo() {
