@@ -4,6 +4,7 @@
 #include "host/native_host.h"
 #include "host/running_copy.h"
 #include "host/version.h"
+#include "platform/end_signals.h"
 
 #include <QApplication>
 
@@ -24,6 +25,8 @@ int endSecondStart(RunningCopy::Start start) {
 int main(int argc, char** argv) {
   NativeHost native;
   QApplication application(argc, argv);
+  // From here on SIGTERM and SIGINT end the program as its Quit does, not where it stands.
+  EndSignals::instance();
   QApplication::setApplicationVersion(QStringLiteral(KELVO_VERSION_TEXT));
   QGuiApplication::setDesktopFileName(kDesktopEntryName);
 

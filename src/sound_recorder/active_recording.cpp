@@ -1,5 +1,6 @@
 #include "sound_recorder/active_recording.h"
 
+#include "base/debug_log.h"
 #include "base/detached.h"
 #include "base/file_error.h"
 #include "base/state_error.h"
@@ -11,6 +12,7 @@
 #include <QPointer>
 
 #include <qcoro/qcorofuture.h>
+#include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotimer.h>
 
 using std::chrono::milliseconds;
@@ -231,6 +233,21 @@ QCoro::Task<> ActiveRecording::cancel() {
   _clear();
   notifyListeners();
   if (result) result->complete(std::nullopt);
+}
+
+QCoro::Task<> ActiveRecording::finishForClosing(milliseconds limit) {
+  try {
+    co_await withinTime(_settle(), limit);
+  } catch (const TimedOut&) {
+    debugLog(QStringLiteral("recording at the end"), QStringLiteral("the take was not kept in time"));
+  }
+}
+
+QCoro::Task<> ActiveRecording::_settle() {
+  QPointer<ActiveRecording> self(this);
+  co_await stop();
+  // The stop's own hold passes to whoever keeps the take; the last hold goes once it is kept.
+  while (self && _saving.value()) co_await qCoro(&_saving, &ChangeNotifier::changed);
 }
 
 std::optional<QString> ActiveRecording::takeEndedByItself(const QString& path) {

@@ -50,6 +50,8 @@ public:
   static inline const QString kDiskFull = QStringLiteral("The disk is full. What was recorded up to then is kept.");
   static inline const QString kCaptureFailed =
       QStringLiteral("The recording could not go on. What was recorded is kept.");
+  // How long the program waits, as it closes, for a take to be finished and kept.
+  static constexpr std::chrono::milliseconds kClosingLimit{30000};
 
   // The platform's microphone, new takes in the staging folder, a steady clock.
   ActiveRecording();
@@ -70,6 +72,10 @@ public:
   QCoro::Task<> stop();
   // Ends the recording and discards it.
   QCoro::Task<> cancel();
+  // For the program's end: ends a take as stop() does and waits until every saving hold has
+  // gone, so the take is in the library when it completes. Waits at most `limit`; a take not
+  // kept by then stays whole in the staging folder for the next start.
+  QCoro::Task<> finishForClosing(std::chrono::milliseconds limit = kClosingLimit);
   // Why the take at `path` ended by itself (kMicrophoneLost, kDiskFull, kCaptureFailed), told
   // once; none for a take the user ended.
   std::optional<QString> takeEndedByItself(const QString& path);
@@ -98,6 +104,7 @@ public:
 
 private:
   QCoro::Task<> _startMic(quint64 take);
+  QCoro::Task<> _settle();
   QCoro::Task<> _finishStop();
   void _fail(const QString& message);
   void _clear();

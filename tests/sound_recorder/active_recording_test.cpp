@@ -4,6 +4,7 @@
 #include "support/await_task.h"
 #include "support/scripted_mic_recorder.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -256,6 +257,45 @@ private slots:
     awaitTask(rig.r().stop());
     QCOMPARE(resultOf(next), std::optional<QString>(rig.script->path));
     QCOMPARE(rig.r().takeEndedByItself(rig.script->path), std::nullopt);
+  }
+
+  // As the program ends, a take is stopped and the end waits until whoever keeps it has.
+  void theEndWaitsUntilTheTakeIsKept() {
+    Rig rig;
+    bool kept = false;
+    auto page = [](ActiveRecording& r, bool& kept) -> QCoro::Task<> {
+      const std::optional<QString> path = co_await r.begin(nullptr);
+      if (!path) co_return;
+      auto keep = [](bool& kept) -> QCoro::Task<> {
+        co_await QCoro::sleepFor(300ms);
+        kept = true;
+      };
+      co_await r.whileSaving(keep(kept));
+    };
+    QCoro::Task<> keeping = page(rig.r(), kept);
+    QTRY_VERIFY(rig.r().started());
+    awaitTask(rig.r().finishForClosing());
+    QVERIFY(kept);
+    QVERIFY(rig.r().idle());
+    QVERIFY(!rig.r().saving().value());
+    QCOMPARE(rig.script->stops, 1);
+    awaitTask(std::move(keeping));
+
+    // A take still starting has nothing to keep; a keep that never ends holds the end only
+    // for the time it is given.
+    rig.script->holdStart = true;
+    const QFuture<ActiveRecording::Result> starting = rig.r().begin(nullptr);
+    QTRY_COMPARE(rig.script->starts, 2);
+    awaitTask(rig.r().finishForClosing());
+    QCOMPARE(resultOf(starting), std::nullopt);
+    OneShot<void> never;
+    auto waitFor = [](QFuture<void> gate) -> QCoro::Task<> { co_await gate; };
+    QCoro::Task<> stuck = rig.r().whileSaving(waitFor(never.future()));
+    QElapsedTimer clock;
+    clock.start();
+    awaitTask(rig.r().finishForClosing(200ms));
+    QVERIFY(clock.elapsed() >= 200);
+    QVERIFY(rig.r().saving().value());
   }
 
   void whileSavingPassesFailuresOnAndLetsGo() {
