@@ -3,6 +3,8 @@
 #include "base/change_notifier.h"
 #include "base/one_shot.h"
 #include "base/value_holder.h"
+#include "platform/audio/microphone_choice.h"
+#include "sound_recorder/mic_recorder.h"
 
 #include "platform/audio/capture_end.h"
 
@@ -40,8 +42,7 @@ public:
   };
 
   static constexpr std::chrono::milliseconds kTick{200};
-  static inline const QString kNoPermission =
-      QStringLiteral("Recording needs the microphone. Allow it in the phone's settings for Kelvo.");
+  static inline const QString kNoMicrophone = MicRecorder::kNoMicrophone;
   static inline const QString kDidNotStart = QStringLiteral("The microphone did not start. Please try again.");
   static inline const QString kCouldNotRecord = QStringLiteral("Could not record: ");
   // Why a take ended by itself; what was captured until then is kept.
@@ -100,6 +101,10 @@ public:
   ValueHolder<std::chrono::milliseconds>& elapsed() { return _elapsed; }
   // The microphone's level while there is one, else a level fixed at -60.
   ValueHolder<double>& level();
+  // The microphone this take records from; none known before it has started.
+  MicrophoneSource source() const;
+  // Whether the microphone of this take has given anything above the meter's floor yet.
+  bool heardSound() const;
   int openPages() const { return _openPages; }
 
 private:

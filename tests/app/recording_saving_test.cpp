@@ -17,6 +17,7 @@
 #include "support/await_task.h"
 #include "support/media_fixtures.h"
 #include "support/scripted_transcriber.h"
+#include "support/unwritable.h"
 #include "ui/dialogs/kelvo_dialog_frame.h"
 #include "ui/dialogs/kelvo_menu_sheet.h"
 #include "ui/kit/lazy_column.h"
@@ -154,15 +155,6 @@ int rateOf(const QString& path) {
   AudioShrink shrink(conversion);
   const std::optional<ShrinkMeasure> measure = awaitTask(shrink._measure(path));
   return measure ? measure->bitsPerSecond : -1;
-}
-
-// Makes a folder take no new file and no rename, also for root (which permissions do not stop).
-bool setUnwritable(const QString& folder, bool unwritable) {
-  if (::geteuid() == 0) {
-    return QProcess::execute("chattr", {unwritable ? "+i" : "-i", folder}) == 0;
-  }
-  const QFile::Permissions owner = QFile::ReadOwner | QFile::ExeOwner;
-  return QFile::setPermissions(folder, unwritable ? owner : owner | QFile::WriteOwner);
 }
 
 QStringList filesIn(const QString& folder) {

@@ -26,7 +26,7 @@ struct Rig {
   milliseconds now{1'000'000};
   int takes = 0;
   int mics = 0;
-  QPointer<ScriptedMicRecorder> recorder;  // the latest take's
+  QPointer<ScriptedMicRecorder> recorder;  // the latest take's, owned by its MicRecording
   std::unique_ptr<ActiveRecording> recording;
 
   explicit Rig(milliseconds startLimit = 12s) {
@@ -122,7 +122,9 @@ private slots:
     QTest::addColumn<bool>("hang");
     QTest::addColumn<QString>("startError");
     QTest::addColumn<QString>("message");
-    QTest::addRow("permission refused") << false << false << QString() << ActiveRecording::kNoPermission;
+    QTest::addRow("no microphone") << false << false << QString()
+                                   << "No microphone was found. Connect one, or choose one in your system's sound "
+                                      "settings.";
     QTest::addRow("microphone never starts") << true << true << QString() << ActiveRecording::kDidNotStart;
     QTest::addRow("microphone fails") << true << false << QStringLiteral("There is no microphone.")
                                       << QStringLiteral("Could not record: There is no microphone.");
@@ -365,6 +367,44 @@ private slots:
     QFETCH(QString, time);
     QCOMPARE(RecordLooks::time(milliseconds(ms)), time);
     QCOMPARE(RecordLooks::barText(true, false, milliseconds(ms)), "Recording  ·  " + time);
+  }
+
+  // A take whose microphone gives nothing above the floor is told after five seconds of
+  // recording (pauses left out), and no more once any sound came.
+  void aMicrophoneThatHearsNothing() {
+    Rig rig;
+    auto noSound = [&rig] {
+      return RecordLooks::showsNoSound(rig.r().started() && !rig.r().paused(), rig.r().heardSound(),
+                                       rig.r().elapsed().value());
+    };
+    QVERIFY(!noSound());
+    rig.r().begin(nullptr);
+    QTRY_VERIFY(rig.r().started());
+    rig.recorder->sayLevel(-60);
+    rig.now += 4900ms;
+    QTRY_COMPARE(rig.r().elapsed().value(), 4900ms);
+    QVERIFY(!noSound());
+    awaitTask(rig.r().pause());
+    rig.now += 10s;  // paused time is no recording time
+    awaitTask(rig.r().resume());
+    QVERIFY(!noSound());
+    rig.now += 100ms;
+    QTRY_COMPARE(rig.r().elapsed().value(), 5000ms);
+    QVERIFY(noSound());
+    QVERIFY(rig.r().started());  // it only says so: the take goes on
+    rig.recorder->sayLevel(-59.5);
+    QVERIFY(rig.r().heardSound());
+    QVERIFY(!noSound());
+    rig.recorder->sayLevel(-60);
+    rig.now += 20s;
+    QTRY_COMPARE(rig.r().elapsed().value(), 25s);
+    QVERIFY(!noSound());
+    awaitTask(rig.r().cancel());
+    // A new take starts deaf again.
+    rig.r().begin(nullptr);
+    QTRY_VERIFY(rig.r().started());
+    QVERIFY(!rig.r().heardSound());
+    awaitTask(rig.r().cancel());
   }
 
   void levelAndArea() {
