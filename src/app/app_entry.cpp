@@ -1,12 +1,16 @@
 #include "app/app_entry.h"
 
 #include "app/background_work.h"
+#include "app/closing_guard.h"
 #include "app/kelvo_suite_sound_recorder_app.h"
 #include "app/left_behind.h"
 #include "app/recording_import.h"
 #include "app/recordings_library.h"
 #include "app/start_up_recovery.h"
 #include "base/detached.h"
+#include "platform/end_signals.h"
+#include "sound_recorder/active_recording.h"
+#include "ui/navigator/navigator.h"
 #include "transcriber/transcription_settings.h"
 #include "transcriber/whisper_transcriber.h"
 #include "ui/theme/app_theme.h"
@@ -53,6 +57,9 @@ QWidget* startApplication(const QList<QByteArray>& arguments) {
   QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { closeBackgroundWork(); });
   startDetached(removeLeftBehindAtStart(), QStringLiteral("leftovers"));
   auto* root = new KelvoSuiteSoundRecorderApp();
+  // A take under way is kept however the program is asked to end; only a close asks first.
+  auto* guard = new ClosingGuard(root, KelvoSuiteSoundRecorderApp::navigator(), ActiveRecording::instance());
+  QObject::connect(&EndSignals::instance(), &EndSignals::endRequested, guard, &ClosingGuard::endWithoutAsking);
   startDetached(recoverCutShortTakes(KelvoSuiteSoundRecorderApp::navigator(), RecordingsLibrary::instance()),
                 QStringLiteral("recording recovery"));
   const QStringList files = filesToOpen(arguments, QDir::currentPath());
