@@ -5,6 +5,7 @@
 #include "app/recording_card.h"
 #include "app/recordings_library.h"
 #include "app/settings_screen.h"
+#include "base/desktop_words.h"
 #include "base/detached.h"
 #include "transcriber/transcriber_banner.h"
 #include "transcriber/transcription_settings.h"
@@ -136,7 +137,7 @@ void RecordingsPage::_redraw() {
     _column->setCount(int(_shownFiles.size()));
   }
   if (_library.error() || files.isEmpty()) {
-    _message->setText(_library.error().value_or(QStringLiteral("Nothing recorded yet. Tap the microphone to record.")));
+    _message->setText(_library.error().value_or(DesktopWords::kNothingRecorded));
     _body->setCurrentWidget(_message->parentWidget());
     return;
   }

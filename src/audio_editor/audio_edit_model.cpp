@@ -3,6 +3,7 @@
 #include "audio_editor/sound_graph.h"
 #include "audio_editor/waveform_geometry.h"
 #include "base/debug_log.h"
+#include "base/desktop_words.h"
 #include "base/detached.h"
 #include "base/file_error.h"
 #include "base/on_worker.h"
@@ -360,7 +361,7 @@ bool AudioEditModel::_changed() const {
 QCoro::Task<> AudioEditModel::_done() {
   if (!canDone()) co_return;
   if (_playing) {
-    setMessage(QStringLiteral("Stop the sound you are playing first, then tap Done."));
+    setMessage(DesktopWords::kStopBeforeDone);
     co_return;
   }
   QPointer<AudioEditModel> self(this);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/change_notifier.h"
+#include "base/desktop_words.h"
 #include "base/one_shot.h"
 #include "base/value_holder.h"
 
@@ -37,8 +38,7 @@ public:
   };
 
   static constexpr std::chrono::milliseconds kTick{200};
-  static inline const QString kNoPermission =
-      QStringLiteral("Recording needs the microphone. Allow it in the phone's settings for Kelvo.");
+  static inline const QString kNoPermission = DesktopWords::kMicrophoneNotAllowed;
   static inline const QString kDidNotStart = QStringLiteral("The microphone did not start. Please try again.");
   static inline const QString kCouldNotRecord = QStringLiteral("Could not record: ");
 

@@ -1,5 +1,6 @@
 #include "sound_recorder/record_view.h"
 
+#include "base/desktop_words.h"
 #include "sound_recorder/active_recording.h"
 #include "sound_recorder/mic_recording.h"
 #include "sound_recorder/record_looks.h"
@@ -268,7 +269,7 @@ QWidget* RecordView::_buildKeepRow() {
   connect(_keep, &QCheckBox::toggled, this, [&keep](bool checked) { keep.set(checked); });
   connect(&keep, &ChangeNotifier::changed, _keep, [this, &keep] { _keep->setChecked(keep.value()); });
   auto* row = new CheckRow(_keep, QStringLiteral("Record when this screen is not active"),
-                           QStringLiteral("Keep recording when you leave this screen or lock the phone."));
+                           DesktopWords::kKeepRecordingWhenAway);
   row->setMaximumWidth(kKeepRowMaxWidth);
   return row;
 }

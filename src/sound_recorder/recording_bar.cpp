@@ -1,5 +1,6 @@
 #include "sound_recorder/recording_bar.h"
 
+#include "base/desktop_words.h"
 #include "base/detached.h"
 #include "sound_recorder/active_recording.h"
 #include "ui/kit/kelvo_busy_dot.h"
@@ -77,7 +78,7 @@ RecordingBar::RecordingBar(std::function<void()> onReturn, ActiveRecording& reco
       _text(new TabularFigures(QString())),
       _stop(new BarTextButton(QStringLiteral("Stop"))) {
   paintWhite(_text, TextRole::titleSmall, 700);
-  auto* hint = new QLabel(QStringLiteral("Tap to return"));
+  auto* hint = new QLabel(DesktopWords::kReturnToRecording);
   paintWhite(hint, TextRole::bodySmall, 0, 0.7, 12);
 
   auto* row = new QHBoxLayout(this);

@@ -223,7 +223,7 @@ private slots:
       rows << row->label();
       if (row->label() == "Rename") rename = row;
     }
-    QCOMPARE(rows, QStringList({"Transcribe", "Edit", "Rename", "Save to phone", "Save to phone and shrink", "Share", "Delete"}));
+    QCOMPARE(rows, QStringList({"Transcribe", "Edit", "Rename", "Save a copy…", "Save a smaller copy…", "Share", "Delete"}));
     rename->activate();
     QTRY_VERIFY(home.navigator->findChild<KelvoTextDialog*>());
   }

@@ -248,7 +248,7 @@ class AudioEditPageTest : public QObject {
     // "Done" while playing asks to stop first; then it renders and closes with the new file.
     page->model()._playPause();
     page->doneButton()->button()->click();
-    QCOMPARE(page->messageLabel()->text(), QString("Stop the sound you are playing first, then tap Done."));
+    QCOMPARE(page->messageLabel()->text(), QString("Stop the sound you are playing first, then click Done."));
     page->model()._playPause();
     page->doneButton()->button()->click();
     awaitTask(std::move(running));
