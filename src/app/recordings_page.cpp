@@ -15,10 +15,12 @@
 #include "ui/kit/kelvo_fab.h"
 #include "ui/kit/lazy_column.h"
 #include "ui/kit/pull_to_refresh.h"
+#include "ui/kit/readable_width.h"
 #include "ui/kit/refresh_glue.h"
 #include "ui/navigator/navigator.h"
 #include "ui/notification/notification_bar.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/kelvo_tokens.h"
 #include "ui/theme/themed.h"
 
 #include <QApplication>
@@ -54,10 +56,12 @@ RecordingsPage::RecordingsPage(RecordingsLibrary* library, QWidget* parent)
   _message = new QLabel;
   _message->setWordWrap(true);
   _message->setAlignment(Qt::AlignCenter);
+  _message->setMaximumWidth(kelvo_tokens::kReadableWidth);
   Themed::text(_message, TextRole::bodyLarge, &ColorScheme::onSurfaceVariant);
   _column = new LazyColumn([this](int i) { return _shownFiles.at(i); }, [this](int i) { return _buildRow(i); },
                            [this](QWidget* row, int i) { _bindRow(row, i); });
   _column->setPadding(QMargins(8, 8, 8, 120));
+  _column->setMaxRowWidth(kelvo_tokens::kReadableWidth);
   connect(_column, &LazyColumn::builtRowsChanged, this, &RecordingsPage::_tellShowing);
   _pull = new PullToRefresh(this);
   new RefreshGlue(_column, _pull);
@@ -72,7 +76,7 @@ RecordingsPage::RecordingsPage(RecordingsLibrary* library, QWidget* parent)
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   column->addWidget(_bar);
-  column->addWidget(new TranscriberBanner(this));
+  column->addWidget(new KelvoReadableColumn(new TranscriberBanner));
   column->addWidget(_body, 1);
 
   _recordButton = new KelvoFab(QStringLiteral("mic"), QStringLiteral("Record"), &ColorScheme::error,

@@ -3,6 +3,7 @@
 #include "media/audio_save_quality_card.h"
 #include "transcriber/transcriber_card.h"
 #include "ui/app_bar/kelvo_app_bar.h"
+#include "ui/kit/readable_width.h"
 #include "ui/kit/text_size_card.h"
 
 #include <QScrollArea>
@@ -20,7 +21,9 @@ SettingsScreen::SettingsScreen(QWidget* parent)
   outer->addStretch(1);
 
   auto* scroll = new QScrollArea(this);
-  scroll->setWidget(content);
+  // On a wide window the cards keep a readable width in the middle; the scroll bar stays at
+  // the window's edge.
+  scroll->setWidget(new KelvoReadableColumn(content));
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->viewport()->setAutoFillBackground(false);

@@ -5,6 +5,7 @@
 #include "sound_recorder/mic_recording.h"
 #include "sound_recorder/record_looks.h"
 #include "ui/kit/kelvo_symbol.h"
+#include "ui/kit/readable_width.h"
 #include "ui/notification/tabular_figures.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/icons.h"
@@ -208,7 +209,7 @@ RecordView::RecordView(Actions actions, QWidget* parent)
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(24, 24, 24, 24);
-  layout->addWidget(_pages);
+  layout->addWidget(new KelvoReadableColumn(_pages));
 
   connect(_pause, &QPushButton::clicked, this, [run = actions.pauseOrResume] { if (run) run(); });
   connect(_stop, &QPushButton::clicked, this, [run = actions.stop] { if (run) run(); });

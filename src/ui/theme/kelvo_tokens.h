@@ -12,6 +12,11 @@ inline constexpr double kTileRadius = 16;
 inline constexpr double kBoxRadius = 12;    // boxes inside a card (the text-size example)
 inline constexpr double kWaveRadius = 8;    // the editor's waveform and overview strip
 
+// The widest a column of content gets on a wide window (the home list, Settings, the
+// recording screen); wider windows centre it, as lines longer than this are hard to read and
+// controls this far apart are hard to connect. The editor alone uses the whole width.
+inline constexpr int kReadableWidth = 840;
+
 // Space a dialog keeps from the window's edges, and its widest size.
 inline constexpr int kDialogEdgeGap = 24;
 inline constexpr int kDialogMaxWidth = 460;
