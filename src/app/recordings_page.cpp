@@ -17,6 +17,7 @@
 #include "ui/kit/pull_to_refresh.h"
 #include "ui/kit/readable_width.h"
 #include "ui/kit/refresh_glue.h"
+#include "ui/kit/shortcut_tip.h"
 #include "ui/navigator/navigator.h"
 #include "ui/notification/notification_bar.h"
 #include "ui/theme/app_theme.h"
@@ -79,11 +80,13 @@ RecordingsPage::RecordingsPage(RecordingsLibrary* library, QWidget* parent)
   column->addWidget(new KelvoReadableColumn(new TranscriberBanner));
   column->addWidget(_body, 1);
 
+  const QKeySequence recordKeys(Qt::CTRL | Qt::Key_R);
   _recordButton = new KelvoFab(QStringLiteral("mic"), QStringLiteral("Record"), &ColorScheme::error,
                                &ColorScheme::onError, 48, this);
+  _recordButton->setToolTip(withShortcut(QStringLiteral("Record"), recordKeys));
   connect(_recordButton, &KelvoFab::clicked, this, &RecordingsPage::recordRequested);
   connect(this, &RecordingsPage::recordRequested, this, &RecordingsPage::_record);
-  auto* recordKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this);
+  auto* recordKey = new QShortcut(recordKeys, this);
   recordKey->setContext(Qt::WindowShortcut);
   connect(recordKey, &QShortcut::activated, this, &RecordingsPage::_record);
 

@@ -13,6 +13,7 @@
 #include "ui/dialogs/kelvo_text_dialog.h"
 #include "ui/kit/kelvo_busy_dot.h"
 #include "ui/kit/kelvo_progress_bar.h"
+#include "ui/kit/shortcut_tip.h"
 #include "ui/navigator/navigator.h"
 #include "ui/notification/notification_bar.h"
 #include "ui/theme/app_theme.h"
@@ -66,7 +67,9 @@ AudioEditPage::AudioEditPage(Inputs inputs, AudioEditModel::Parts parts, QWidget
       *_model, [this](const QString& text) { NotificationBar::show(this, text); }, _onNewSound, this);
   _rename = IconButton::make(QStringLiteral("drive_file_rename_outline"), QStringLiteral("Rename"));
   _undo = IconButton::make(QStringLiteral("undo"), QStringLiteral("Undo"));
+  _undo->setToolTip(withShortcut(QStringLiteral("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z)));
   _redo = IconButton::make(QStringLiteral("redo"), QStringLiteral("Redo"));
+  _redo->setToolTip(withShortcut(QStringLiteral("Redo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)));
   _done = new KelvoBarConfirm(QStringLiteral("Done"), QStringLiteral("check"), {});
   connect(_rename, &QToolButton::clicked, this,
           [this] { startDetached(_renameRecording(), QStringLiteral("sound edit")); });
@@ -162,7 +165,9 @@ QWidget* AudioEditPage::_buildTransport() {
   layout->addLayout(times, 1);
 
   _zoomOut = IconButton::make(QStringLiteral("zoom_out"), QStringLiteral("Zoom out"));
+  _zoomOut->setToolTip(withShortcut(QStringLiteral("Zoom out"), QKeySequence(Qt::Key_Minus)));
   _zoomIn = IconButton::make(QStringLiteral("zoom_in"), QStringLiteral("Zoom in"));
+  _zoomIn->setToolTip(withShortcut(QStringLiteral("Zoom in"), QKeySequence(Qt::Key_Plus)));
   _select = new QToolButton;
   IconButton::setUp(_select, QStringLiteral("select_all"), QStringLiteral("Select all"));
   connect(_zoomOut, &QToolButton::clicked, this, [this] { _model->_zoom(2); });
@@ -227,13 +232,14 @@ void AudioEditPage::_redraw() {
                                               : QStringLiteral("Play");
   _play->setIcon(
       Icons::icon(model.playing() ? QStringLiteral("pause") : QStringLiteral("play_arrow"), scheme.onPrimary));
-  _play->setToolTip(playTip);
+  _play->setToolTip(withShortcut(playTip, QKeySequence(Qt::Key_Space)));
   _play->setAccessibleName(playTip);
   _play->setEnabled(idle);
   _position->setText(EditPageWords::position(model.playMs(), model.lengthMs()));
   _selectionWords->setText(EditPageWords::selectionLine(model.selection()));
   const QString selectTip = model.selection() ? QStringLiteral("Select none") : QStringLiteral("Select all");
-  _select->setToolTip(selectTip);
+  _select->setToolTip(withShortcut(selectTip, model.selection() ? QKeySequence(Qt::Key_Escape)
+                                                                : QKeySequence(Qt::CTRL | Qt::Key_A)));
   _select->setAccessibleName(selectTip);
   _select->setIcon(Icons::icon(model.selection() ? QStringLiteral("deselect") : QStringLiteral("select_all"),
                                scheme.onSurfaceVariant));

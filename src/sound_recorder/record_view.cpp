@@ -6,6 +6,7 @@
 #include "sound_recorder/record_looks.h"
 #include "ui/kit/kelvo_symbol.h"
 #include "ui/kit/readable_width.h"
+#include "ui/kit/shortcut_tip.h"
 #include "ui/notification/tabular_figures.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/icons.h"
@@ -290,6 +291,7 @@ void RecordView::setState(const State& state) {
   _restyle();
   _pause->setText(state.paused ? QStringLiteral("Resume") : QStringLiteral("Pause"));
   _pause->setAccessibleName(_pause->text());
+  _pause->setToolTip(withShortcut(_pause->text(), QKeySequence(Qt::Key_Space)));
   _pause->setEnabled(state.started);
   _stop->setEnabled(state.started);
   _showLevel();

@@ -79,7 +79,7 @@ private slots:
     QCOMPARE(page->message(), QStringLiteral("Nothing recorded yet. Click the microphone, or press Ctrl+R, to record."));
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QVERIFY(QFileInfo(documents + "/recordings").isDir());
-    QCOMPARE(page->recordButton()->toolTip(), QStringLiteral("Record"));
+    QCOMPARE(page->recordButton()->toolTip(), QStringLiteral("Record (Ctrl+R)"));
     QSignalSpy pressed(page, &RecordingsPage::recordRequested);
     QTest::mouseClick(page->recordButton(), Qt::LeftButton, {}, page->recordButton()->face().center());
     QCOMPARE(pressed.size(), 1);

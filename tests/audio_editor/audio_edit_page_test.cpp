@@ -124,7 +124,7 @@ class AudioEditPageTest : public QObject {
     QCOMPARE(page->appBar()->title(), QString("Talk"));
     QCOMPARE(page->positionLabel()->text(), QString("0:00.0 of 0:10.0"));
     QCOMPARE(page->selectionLabel()->text(), QString("Drag across the waveform to select"));
-    QCOMPARE(page->playButton()->toolTip(), QString("Play"));
+    QCOMPARE(page->playButton()->toolTip(), QString("Play (Space)"));
     QVERIFY(!page->undoButton()->isEnabled() && !page->redoButton()->isEnabled());
     QVERIFY(page->doneButton()->hasAction());
     QVERIFY(page->busyRow()->isHidden());
@@ -140,8 +140,8 @@ class AudioEditPageTest : public QObject {
     QTest::mouseRelease(wave, Qt::LeftButton, {}, QPoint(wave->width() * 3 / 10, y));
     QVERIFY(page->model().selection());
     QVERIFY(page->selectionLabel()->text().startsWith("Selected "));
-    QCOMPARE(page->playButton()->toolTip(), QString("Play the selection"));
-    QCOMPARE(page->selectButton()->toolTip(), QString("Select none"));
+    QCOMPARE(page->playButton()->toolTip(), QString("Play the selection (Space)"));
+    QCOMPARE(page->selectButton()->toolTip(), QString("Select none (Esc)"));
     snapAtTextSizes(&visit->navigator, "editor-selection");
     // A new text size (or theme) draws the icons again as the state has them.
     const QImage deselect = page->selectButton()->icon().pixmap(24, 24).toImage();
@@ -177,7 +177,7 @@ class AudioEditPageTest : public QObject {
     QCOMPARE(model.window(), (SoundRange{0, 10000}));
     key(page, Qt::Key_Space);
     QVERIFY(model.playing());
-    QCOMPARE(page->playButton()->toolTip(), QString("Pause"));
+    QCOMPARE(page->playButton()->toolTip(), QString("Pause (Space)"));
     key(page, Qt::Key_Space);
     QVERIFY(!model.playing());
 
