@@ -6,9 +6,11 @@
 #include "audio_editor/editor_tools.h"
 #include "audio_editor/output_settings_card.h"
 #include "audio_editor/sound_waveform.h"
+#include "audio_editor/time_ruler.h"
 #include "base/detached.h"
 #include "ui/app_bar/icon_button.h"
 #include "ui/app_bar/kelvo_app_bar.h"
+#include "ui/dialogs/fitting_scroll_area.h"
 #include "ui/dialogs/kelvo_bar_confirm.h"
 #include "ui/dialogs/kelvo_text_dialog.h"
 #include "ui/kit/kelvo_busy_dot.h"
@@ -26,7 +28,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -38,6 +39,8 @@ namespace {
 constexpr int kPageMargin = 16;
 constexpr int kRowGap = 8;
 constexpr int kMessageMargin = 24;
+// A short window still shows this much of the tools; they scroll.
+constexpr int kToolsLeastHeight = 120;
 // The play button: a filled circle with a 32-pixel symbol.
 constexpr int kPlayButtonSize = 56;
 constexpr int kPlayIconSize = 32;
@@ -49,6 +52,16 @@ class AudioEditRoute : public PageRoute {
  public:
   using PageRoute::PageRoute;
   bool isStandardPage() const override { return false; }
+};
+
+// The tool cards below the waveform: as tall as they are while there is room (a card that
+// opens takes it from the waveform), scrolling when the window is short. Not height-for-width,
+// so that the column gives them their wish as a wish, not as a floor.
+class ToolsArea : public FittingScrollArea {
+ public:
+  using FittingScrollArea::FittingScrollArea;
+  bool hasHeightForWidth() const override { return false; }
+  QSize minimumSizeHint() const override { return {0, kToolsLeastHeight}; }
 };
 
 QLabel* themedLabel(TextRole role, ColorRole colour = &ColorScheme::onSurface) {
@@ -116,7 +129,14 @@ QWidget* AudioEditPage::_buildShown() {
                                  [this](std::optional<SoundRange> selection) { _model->setSelection(selection); },
                                  [this](qint64 ms) { _model->_moveTo(ms); }});
   _overview = new SoundOverview([this](SoundRange window) { _model->setWindow(window); });
-  column->addWidget(_waveform);
+  _ruler = new TimeRuler([this](qint64 ms) { _model->_moveTo(ms); });
+  // The ruler sits on the waveform, so its ticks meet the sound they name; the waveform takes
+  // the height the rows below leave over.
+  auto* wave = new QVBoxLayout;
+  wave->setSpacing(0);
+  wave->addWidget(_ruler);
+  wave->addWidget(_waveform, 1);
+  column->addLayout(wave, 1);
   column->addWidget(_overview);
   column->addWidget(_buildTransport());
   column->addWidget(_buildBusyRow());
@@ -133,13 +153,7 @@ QWidget* AudioEditPage::_buildShown() {
   _tools->addWidget(_toolCards);
   _tools->addWidget(_output);
   _tools->addStretch();
-  auto* scroll = new QScrollArea;
-  scroll->setWidget(tools);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->viewport()->setAutoFillBackground(false);
-  tools->setAutoFillBackground(false);
-  column->addWidget(scroll, 1);
+  column->addWidget(new ToolsArea(tools));
   return shown;
 }
 
@@ -225,6 +239,7 @@ void AudioEditPage::_redraw() {
   const WaveformInputs inputs{model.peaks(), model.lengthMs(), model.window(), model.playMs(), model.selection()};
   _waveform->setInputs(inputs);
   _overview->setInputs(inputs);
+  _ruler->setView(model.window(), model.lengthMs(), model.playMs());
 
   const ColorScheme& scheme = AppTheme::instance().scheme();
   const QString playTip = model.playing()     ? QStringLiteral("Pause")
