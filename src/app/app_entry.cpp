@@ -12,6 +12,7 @@
 #include "ui/theme/style/kelvo_style.h"
 #include "ui/theme/style/kelvo_tooltips.h"
 #include "ui/theme/text_size.h"
+#include "ui/theme/theme_choice.h"
 
 #include <QApplication>
 
@@ -19,6 +20,8 @@ QWidget* startApplication(const QList<QByteArray>& arguments) {
   Q_UNUSED(arguments);
   QCoreApplication::setOrganizationName(QStringLiteral("Kelvo"));
   QCoreApplication::setApplicationName(QStringLiteral("kelvo_suite_sound_recorder"));
+  // The chosen theme is read before the first frame, so a dark choice never flashes light.
+  startDetached(ThemeChoice::load(), QStringLiteral("theme"));
   AppTheme::instance().followSystem();
   if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
     KelvoStyle::install(*application);

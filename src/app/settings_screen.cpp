@@ -5,6 +5,7 @@
 #include "ui/app_bar/kelvo_app_bar.h"
 #include "ui/kit/readable_width.h"
 #include "ui/kit/text_size_card.h"
+#include "ui/kit/theme_card.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -38,6 +39,7 @@ SettingsScreen::SettingsScreen(QWidget* parent)
   addCard(new TranscriberCard());
   addCard(new AudioSaveQualityCard());
   addCard(new TextSizeCard(QStringLiteral("soundrecorder.settings.text_size")));
+  addCard(new ThemeCard(QStringLiteral("soundrecorder.settings.theme")));
 }
 
 void SettingsScreen::addCard(QWidget* card) { _cards->addWidget(card); }
