@@ -76,10 +76,10 @@ int main(int argc, char** argv) {
   getrusage(RUSAGE_SELF, &usage);
 
   QByteArray model(60'000'000, 'm');
-  MediaFixtures::bytes(fixture.assets.pathOf(modelAssetKey(TranscriptionModel::base)), model);
+  MediaFixtures::bytes(fixture.assets.pathOf(*modelAssetKey("base")), model);
   model.clear();
   clock.restart();
-  awaitTask(fixture.whisper.installModel(TranscriptionModel::base));
+  awaitTask(fixture.whisper.installModel("base"));
   const double install = clock.nsecsElapsed() / 1e6;
 
   std::printf("cut_first_ms=%.1f cut_last_ms=%.1f first_progress_ms=%.1f range_ms=%.0f peak_rss_mb=%.1f "

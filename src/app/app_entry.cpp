@@ -2,6 +2,8 @@
 
 #include "app/background_work.h"
 #include "app/kelvo_suite_sound_recorder_app.h"
+#include "app/left_behind.h"
+#include "app/recording_import.h"
 #include "app/recordings_library.h"
 #include "app/start_up_recovery.h"
 #include "base/detached.h"
@@ -15,9 +17,27 @@
 #include "ui/theme/theme_choice.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QUrl>
+
+QStringList filesToOpen(const QList<QByteArray>& arguments, const QString& workingFolder) {
+  QStringList files;
+  for (const QByteArray& argument : arguments) {
+    if (argument.isEmpty() || argument.startsWith('-')) continue;
+    const QString text = QString::fromUtf8(argument);
+    if (text.startsWith(QStringLiteral("file:"))) {
+      const QUrl address(text);
+      if (address.isLocalFile() && QDir::isAbsolutePath(address.toLocalFile())) {
+        files << QDir::cleanPath(address.toLocalFile());
+      }
+      continue;
+    }
+    files << QDir::cleanPath(QDir(workingFolder).absoluteFilePath(text));
+  }
+  return files;
+}
 
 QWidget* startApplication(const QList<QByteArray>& arguments) {
-  Q_UNUSED(arguments);
   QCoreApplication::setOrganizationName(QStringLiteral("Kelvo"));
   QCoreApplication::setApplicationName(QStringLiteral("kelvo_suite_sound_recorder"));
   // The chosen theme is read before the first frame, so a dark choice never flashes light.
@@ -34,8 +54,11 @@ QWidget* startApplication(const QList<QByteArray>& arguments) {
   TranscriptionSettings::instance().load();
   startDetached(KelvoTranscriber::ensureModel(), QStringLiteral("whisper auto-download"));
   QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { closeBackgroundWork(); });
+  startDetached(removeLeftBehindAtStart(), QStringLiteral("leftovers"));
   auto* root = new KelvoSuiteSoundRecorderApp();
   startDetached(recoverCutShortTakes(KelvoSuiteSoundRecorderApp::navigator(), RecordingsLibrary::instance()),
                 QStringLiteral("recording recovery"));
+  const QStringList files = filesToOpen(arguments, QDir::currentPath());
+  if (!files.isEmpty()) RecordingImport::instance().add(files);
   return root;
 }

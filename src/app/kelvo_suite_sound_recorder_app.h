@@ -17,6 +17,10 @@ public:
 
 protected:
   void paintEvent(QPaintEvent* event) override;
+  // Sound and video files dropped anywhere on the window are added to the recordings.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
 private:
   Navigator* _navigator;

@@ -2,10 +2,13 @@
 
 #include "app/recordings_library.h"
 #include "base/debug_log.h"
+#include "base/file_error.h"
+#include "base/on_worker.h"
 #include "chunked_transcriber/live_recording_transcript.h"
 #include "sound_recorder/active_recording.h"
 #include "sound_recorder/background_record_page.h"
 #include "sound_recorder/recording_place.h"
+#include "sound_recorder/take_recovery.h"
 #include "ui/notification/notification_bar.h"
 
 #include <QDateTime>
@@ -13,6 +16,13 @@
 #include <QWidget>
 
 #include <qcoro/qcorofuture.h>
+
+namespace {
+QString couldNotKeepMessage(const QString& reason) {
+  return QStringLiteral("Could not keep the recording: ") + reason +
+         QStringLiteral(". It is safe and will be kept when the folder can be written.");
+}
+}  // namespace
 
 QCoro::Task<> recordIntoLibrary(QWidget* context, RecordingsLibrary& library) {
   ActiveRecording& recording = ActiveRecording::instance();
@@ -24,12 +34,28 @@ QCoro::Task<> recordIntoLibrary(QWidget* context, RecordingsLibrary& library) {
   const std::optional<QString> path = co_await recordAudio(context, std::make_shared<LiveRecordingTranscript>());
   if (!path) co_return;
   const QString name = RecordingPlace::clockName(QDateTime::currentDateTime());
+  TakeRecovery waiting([&library](QString source, QString name) { return library.keep(source, name); });
+  std::optional<QString> refused;
   try {
     co_await recording.whileSaving(library.keep(*path, name));
   } catch (const std::exception& error) {
-    // The take stays in the staging folder, where the next start recovers it.
     debugLog(QStringLiteral("recording keep"), error);
+    refused = reasonOf(error);
+  }
+  if (refused) {
+    // The take stays whole in the staging folder and waits there, under its name, for a stop
+    // or a start at which the folder takes it.
+    const auto mark = [take = *path, name] { TakeRecovery::markWaiting(take, name); };
+    try {
+      co_await onWorker(mark);
+    } catch (const std::exception& error) {
+      debugLog(QStringLiteral("recording keep"), error);  // then the next start recovers it all the same
+    }
+    if (page) NotificationBar::show(page, couldNotKeepMessage(*refused));
     co_return;
   }
-  if (page) NotificationBar::show(page, QStringLiteral("Recorded: ") + name);
+  const QStringList kept = co_await waiting.keepWaiting();
+  QString said = QStringLiteral("Recorded: ") + name;
+  if (!kept.isEmpty()) said += QStringLiteral(". ") + TakeRecovery::waitedMessage(kept);
+  if (page) NotificationBar::show(page, said);
 }

@@ -9,6 +9,7 @@
 #include "ui/dialogs/kelvo_confirm.h"
 #include "ui/dialogs/kelvo_text_dialog.h"
 #include "ui/kit/kelvo_bevel.h"
+#include "ui/kit/file_drag.h"
 #include "ui/kit/kelvo_icon_circle.h"
 #include "ui/kit/shortcut_tip.h"
 #include "ui/menu/kelvo_menu.h"
@@ -119,6 +120,8 @@ RecordingCard::RecordingCard(QString path, QString name, InlinePlayer::AudioPath
   column->addWidget(_transcript);
 
   _focusRing = new FocusRing(this);
+  // Dragged onto a folder, a mail or a chat, the card is its recording's file.
+  new FileDragSource(this, [this] { return _path; });
   _showFlows();
 }
 

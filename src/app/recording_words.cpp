@@ -13,7 +13,9 @@ RecordingWords RecordingWords::of(const QString& path, std::optional<QString> te
   words.progress = transcripts.progress().value();
   words.queued = transcripts.queued(path);
   words.failed = transcripts.failed(path);
-  words.failedForModel = words.failed && transcripts.failureOf(path) == WhisperTranscriber::kNoModelText;
+  const QString failure = words.failed ? transcripts.failureOf(path) : QString();
+  words.failedForModel =
+      WhisperTranscriber::isNoModelText(failure) || failure == WhisperTranscriber::kDamagedModelText;
   return words;
 }
 

@@ -117,9 +117,9 @@ QCoro::Task<void> RecordingsLibrary::read() {
   startDetached(_lengths.measure(_files), QStringLiteral("recording lengths"));
 }
 
-QCoro::Task<QString> RecordingsLibrary::keep(QString source, QString name) {
+QCoro::Task<QString> RecordingsLibrary::keep(QString source, QString name, QString extension) {
   QPointer<RecordingsLibrary> self(this);
-  const QString kept = co_await _storage.keep(std::move(source), std::move(name));
+  const QString kept = co_await _storage.keep(std::move(source), std::move(name), std::move(extension));
   if (self) co_await read();
   co_return kept;
 }

@@ -74,7 +74,8 @@ public:
   QCoro::Task<QString> folder() { return _storage.folder(); }
   // Moves a finished file in under `name` or the first free "name N", re-reads, and returns
   // the name used. On failure the file stays where it was and the error reaches the caller.
-  QCoro::Task<QString> keep(QString source, QString name);
+  // The extension is the source's unless one is given.
+  QCoro::Task<QString> keep(QString source, QString name, QString extension = QString());
   // Renames a recording (stopping it first when it plays) and re-reads. The outcome's
   // refusal is a sentence for the user.
   QCoro::Task<RenameOutcome> renameFile(QString file, QString newName);

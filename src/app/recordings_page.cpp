@@ -1,16 +1,21 @@
 #include "app/recordings_page.h"
 
 #include "app/page_editing.h"
+#include "app/import_strip.h"
 #include "app/page_recording.h"
 #include "app/recording_card.h"
+#include "app/recording_import.h"
 #include "app/recordings_library.h"
 #include "app/settings_screen.h"
+#include "base/debug_log.h"
 #include "base/desktop_words.h"
 #include "base/detached.h"
+#include "base/file_error.h"
 #include "transcriber/transcriber_banner.h"
 #include "transcriber/transcription_settings.h"
 #include "ui/app_bar/icon_button.h"
 #include "ui/app_bar/kelvo_app_bar.h"
+#include "ui/dialogs/chosen_file.h"
 #include "ui/kit/kelvo_busy_dot.h"
 #include "ui/kit/kelvo_fab.h"
 #include "ui/kit/lazy_column.h"
@@ -25,6 +30,8 @@
 #include "ui/theme/themed.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPointer>
@@ -47,9 +54,11 @@ QWidget* centred(QWidget* child, int margin) {
 
 RecordingsPage::RecordingsPage(RecordingsLibrary* library, QWidget* parent)
     : QWidget(parent), _library(library ? *library : RecordingsLibrary::instance()) {
+  QToolButton* add = IconButton::make(QStringLiteral("library_add"), kAddRecordings);
+  connect(add, &QToolButton::clicked, this, [this] { startDetached(_addRecordings(), QStringLiteral("add recordings")); });
   QToolButton* settings = IconButton::make(QStringLiteral("settings"), QStringLiteral("Settings"));
   connect(settings, &QToolButton::clicked, this, &RecordingsPage::_settings);
-  _bar = new KelvoAppBar(QStringLiteral("Sound Recorder"), {settings}, false, this);
+  _bar = new KelvoAppBar(QStringLiteral("Sound Recorder"), {add, settings}, false, this);
 
   auto* dot = new KelvoBusyDot(40, QColor());
   Themed::follow(dot, [dot] { dot->setColour(AppTheme::instance().scheme().primary); });
@@ -78,6 +87,7 @@ RecordingsPage::RecordingsPage(RecordingsLibrary* library, QWidget* parent)
   column->setSpacing(0);
   column->addWidget(_bar);
   column->addWidget(new KelvoReadableColumn(new TranscriberBanner));
+  column->addWidget(new KelvoReadableColumn(new ImportStrip(RecordingImport::instance())));
   column->addWidget(_body, 1);
 
   const QKeySequence recordKeys(Qt::CTRL | Qt::Key_R);
@@ -103,6 +113,7 @@ RecordingsPage::RecordingsPage(RecordingsLibrary* library, QWidget* parent)
 
   connect(&_library, &RecordingsLibrary::listChanged, this, &RecordingsPage::_redraw);
   connect(&_library, &RecordingsLibrary::rowChanged, this, &RecordingsPage::_redrawRow);
+  connect(&RecordingImport::instance(), &RecordingImport::added, this, &RecordingsPage::showRecording);
   _redraw();
   startDetached(_read(), QStringLiteral("recordings"));
 }
@@ -208,12 +219,23 @@ RecordingCardActions RecordingsPage::_actionsFor(const QString& path) {
 
 QCoro::Task<void> RecordingsPage::_renameRecording(QPointer<RecordingsPage> self, QString path, QString newName) {
   if (!self) co_return;
-  const RenameOutcome outcome = co_await self->_library.renameFile(path, std::move(newName));
-  if (self && !outcome.refusal.isEmpty()) self->_say(outcome.refusal);
+  try {
+    const RenameOutcome outcome = co_await self->_library.renameFile(path, std::move(newName));
+    if (self && !outcome.refusal.isEmpty()) self->_say(outcome.refusal);
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("recording rename"), error);
+    if (self) self->_say(QStringLiteral("Could not rename it: ") + reasonOf(error));
+  }
 }
 
 QCoro::Task<void> RecordingsPage::_deleteRecording(QPointer<RecordingsPage> self, QString path) {
-  if (self) co_await self->_library.remove(std::move(path));
+  if (!self) co_return;
+  try {
+    co_await self->_library.remove(std::move(path));
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("recording delete"), error);
+    if (self) self->_say(QStringLiteral("Could not delete it: ") + reasonOf(error));
+  }
 }
 
 QCoro::Task<void> RecordingsPage::_saveRecordingWords(QPointer<RecordingsPage> self, QString path, QString text) {
@@ -259,6 +281,20 @@ void RecordingsPage::_tellShowing() {
 }
 
 void RecordingsPage::_record() { startDetached(recordIntoLibrary(this, _library), QStringLiteral("record")); }
+
+void RecordingsPage::showRecording(const QString& path) {
+  const qsizetype index = _shownFiles.indexOf(path);
+  if (index < 0) return;
+  if (QWidget* card = _column->showRow(int(index))) card->setFocus(Qt::OtherFocusReason);
+}
+
+QCoro::Task<void> RecordingsPage::_addRecordings() {
+  QPointer<RecordingsPage> self(this);
+  auto* dialog = new QFileDialog(window(), QStringLiteral("Add recordings"), QDir::homePath(), kSoundsAndVideos);
+  dialog->setFileMode(QFileDialog::ExistingFiles);
+  const QStringList chosen = co_await chosenFiles(dialog);
+  if (self && !chosen.isEmpty()) RecordingImport::instance().add(chosen);
+}
 
 void RecordingsPage::_settings() {
   if (Navigator* navigator = Navigator::of(this)) {

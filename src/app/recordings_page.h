@@ -29,6 +29,11 @@ public:
   // Shows the user's recordings unless another library is given (tests, benchmarks).
   explicit RecordingsPage(RecordingsLibrary* library = nullptr, QWidget* parent = nullptr);
 
+  static inline const QString kAddRecordings = QStringLiteral("Add recordings…");
+  static inline const QString kSoundsAndVideos = QStringLiteral(
+      "Sounds and videos (*.m4a *.mp3 *.wav *.flac *.ogg *.oga *.opus *.aac *.wma *.aif *.aiff *.mp4 *.m4v *.mkv "
+      "*.webm *.mov *.avi);;All files (*)");
+
   KelvoAppBar* appBar() const { return _bar; }
   RecordingsLibrary& library() const { return _library; }
   LazyColumn* column() const { return _column; }
@@ -40,6 +45,9 @@ public:
   // own unless set before).
   RecordingSaving& saving();
   void setSavingParts(RecordingSaving::Parts parts);
+
+  // Scrolls to a recording's card and gives it the focus, once the list holds it.
+  void showRecording(const QString& path);
 
 signals:
   // The record button was pressed.
@@ -67,6 +75,7 @@ private:
   void _tellShowing();
   void _settings();
   void _record();
+  QCoro::Task<void> _addRecordings();
 
   RecordingsLibrary& _library;
   KelvoAppBar* _bar;

@@ -1,6 +1,7 @@
 #include "app/settings_screen.h"
 
 #include "media/audio_save_quality_card.h"
+#include "sound_recorder/microphone_card.h"
 #include "transcriber/transcriber_card.h"
 #include "ui/app_bar/kelvo_app_bar.h"
 #include "ui/kit/readable_width.h"
@@ -37,6 +38,7 @@ SettingsScreen::SettingsScreen(QWidget* parent)
   column->addWidget(scroll, 1);
 
   addCard(new TranscriberCard());
+  addCard(new MicrophoneCard());
   addCard(new AudioSaveQualityCard());
   addCard(new TextSizeCard(QStringLiteral("soundrecorder.settings.text_size")));
   addCard(new ThemeCard(QStringLiteral("soundrecorder.settings.theme")));

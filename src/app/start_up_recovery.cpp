@@ -11,8 +11,12 @@
 QCoro::Task<> recoverCutShortTakes(Navigator* navigator, RecordingsLibrary& library) {
   QPointer<Navigator> guard(navigator);
   TakeRecovery recovery([&library](QString source, QString name) { return library.keep(source, name); });
+  const QStringList waited = co_await recovery.keepWaiting();
   const QStringList names = co_await recovery.recover();
-  if (names.isEmpty() || !guard) co_return;
+  QStringList said;
+  if (!waited.isEmpty()) said << TakeRecovery::waitedMessage(waited);
+  if (!names.isEmpty()) said << TakeRecovery::message(names);
+  if (said.isEmpty() || !guard) co_return;
   // The banner lies over whichever screen shows; the home screen is always there to anchor it.
-  if (auto* home = guard->findChild<RecordingsPage*>()) NotificationBar::show(home, TakeRecovery::message(names));
+  if (auto* home = guard->findChild<RecordingsPage*>()) NotificationBar::show(home, said.join(QStringLiteral(". ")));
 }

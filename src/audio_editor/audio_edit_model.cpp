@@ -20,11 +20,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <optional>
 
 namespace {
 QString errorText(const std::exception& error) {
@@ -33,6 +35,22 @@ QString errorText(const std::exception& error) {
 }
 
 bool isExistingFile(const QString& path) { return QFileInfo(path).isFile(); }
+
+// The file a draft names (under "work" or "clip") that lies elsewhere than directly in its
+// work folder, or none. The editor removes the files it names once they are replaced, so a
+// draft written by hand, damaged, or from an older build could otherwise take a recording.
+std::optional<QString> strayFileIn(const QJsonObject& draft, const QString& workFolder) {
+  for (const char* key : {"work", "clip"}) {
+    const QJsonValue value = draft.value(QLatin1String(key));
+    if (!value.isString()) continue;
+    const QString path = value.toString();
+    const QFileInfo file(path);
+    const bool inside = QDir::isAbsolutePath(path) && file.fileName() == QFileInfo(QDir::cleanPath(path)).fileName() &&
+                        QDir::cleanPath(file.absolutePath()) == QDir::cleanPath(workFolder);
+    if (!inside) return path;
+  }
+  return std::nullopt;
+}
 
 // The engine's parts of a closed page, let go of without anyone waiting.
 QCoro::Task<> letGo(AudioEngine& engine, quint32 voice, quint32 source) {
@@ -135,8 +153,15 @@ QCoro::Task<> AudioEditModel::_openSteps() {
   };
   co_await onWorker(makeFolder);
   if (!self || _closed) co_return;
-  const std::optional<QJsonObject> draft = co_await _drafts.load(_path);
+  std::optional<QJsonObject> draft = co_await _drafts.load(_path);
   if (!self || _closed) co_return;
+  if (const std::optional<QString> stray = draft ? strayFileIn(*draft, _workFolder) : std::nullopt) {
+    debugLog(QStringLiteral("drafts"), QStringLiteral("dropped the draft of %1: it names %2, outside its work folder")
+                                           .arg(_path, *stray));
+    draft.reset();
+    co_await _drafts.clear(_path);
+    if (!self || _closed) co_return;
+  }
 
   const QJsonValue work = draft ? draft->value(QStringLiteral("work")) : QJsonValue();
   const QJsonValue clip = draft ? draft->value(QStringLiteral("clip")) : QJsonValue();

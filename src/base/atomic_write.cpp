@@ -1,10 +1,10 @@
 #include "base/atomic_write.h"
 
 #include "base/file_error.h"
+#include "base/part_files.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <filesystem>
 #include <system_error>
@@ -43,12 +43,23 @@ void syncFolderOf(const QString& path) {
 // A new temporary file beside `path` that did not exist before (so never a link planted there).
 void openFresh(QFile& part, const QString& path) {
   for (int attempt = 0; attempt < 16; ++attempt) {
-    part.setFileName(path +
-                     QStringLiteral(".%1.part").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+    part.setFileName(PartFiles::freshNameFor(path));
     if (part.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return;
     if (!part.exists()) break;
   }
   throw FileError(QStringLiteral("Could not write %1: %2").arg(path, part.errorString()));
+}
+
+// The temporary file a format names. Whatever is at that name (a crash's leftover, or a link
+// someone planted) is taken away, never written through, and the file is made anew: should
+// something take the name again in between, the write fails rather than follow it.
+void openNamed(QFile& part, const QString& temporaryPath) {
+  part.setFileName(temporaryPath);
+  std::error_code ignored;
+  std::filesystem::remove(fsPath(temporaryPath), ignored);
+  if (!part.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    throw FileError(QStringLiteral("Could not write %1: %2").arg(temporaryPath, part.errorString()));
+  }
 }
 }  // namespace
 
@@ -57,10 +68,7 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes, const QSt
   if (temporaryPath.isEmpty()) {
     openFresh(part, path);
   } else {
-    part.setFileName(temporaryPath);
-    if (!part.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-      throw FileError(QStringLiteral("Could not write %1: %2").arg(temporaryPath, part.errorString()));
-    }
+    openNamed(part, temporaryPath);
   }
   try {
     if (part.write(bytes) != bytes.size() || !part.flush() || !syncToDisk(part)) {

@@ -3,7 +3,7 @@
 #include <QString>
 
 // The words that tell a user what to do with the computer in front of them: the mouse, the
-// keyboard, the system's settings, a copy saved in a folder of the user's choice. They are
+// keyboard, a copy saved in a folder of the user's choice. They are
 // kept together so that none of them slips back into speaking of a phone or of tapping;
 // the stored keys and file names these flows use stay as they were.
 namespace DesktopWords {
@@ -37,9 +37,6 @@ inline const QString kReturnToRecording = QStringLiteral("Click to return");
 // The recording screen's keep-recording choice.
 inline const QString kKeepRecordingWhenAway =
     QStringLiteral("Keep recording when you leave this screen or lock the screen.");
-// A recording that cannot have the microphone.
-inline const QString kMicrophoneNotAllowed =
-    QStringLiteral("Recording needs the microphone. Allow it in your system's sound settings for Kelvo.");
 
 // The sound editor.
 inline const QString kStopBeforeDone = QStringLiteral("Stop the sound you are playing first, then click Done.");

@@ -1,5 +1,6 @@
 #include "chunked_transcriber/chunked_transcriber.h"
 
+#include "base/on_worker.h"
 #include "base/state_error.h"
 #include "chunked_transcriber/transcript_journal.h"
 #include "device_transcriber/device_transcriber.h"
@@ -82,6 +83,9 @@ QCoro::Task<QList<TimedWords>> ChunkedTranscriber::_timedOver(QString path, mill
                                                               PercentCallback onProgress) const {
   std::optional<QList<TimedWords>> words = co_await _range(path, length, length, fresh, std::move(onProgress));
   if (!words) throw StateError(kStoppedText);
+  // All of it is written down: nothing is left to go on from.
+  const auto forget = [path, folder = _supportFolder] { TranscriptJournal::forget(path, folder); };
+  co_await onWorker(forget);
   co_return std::move(*words);
 }
 

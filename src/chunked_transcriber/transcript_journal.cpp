@@ -59,14 +59,28 @@ std::optional<TranscriptJournal> TranscriptJournal::open(const QString& path) {
   return open(path, support);
 }
 
+QString TranscriptJournal::_fileOf(const QString& path, const QString& supportFolder) {
+  const QFileInfo recording(path);
+  if (!recording.exists()) throw FileError(QStringLiteral("%1 is not there").arg(path));
+  const QString identity = recording.absoluteFilePath() + QLatin1Char('|') + QString::number(recording.size()) +
+                           QLatin1Char('|') + QString::number(recording.lastModified().toMSecsSinceEpoch());
+  return supportFolder + QStringLiteral("/transcripts/") + _hash(identity) + QStringLiteral(".json");
+}
+
+void TranscriptJournal::forget(const QString& path, const std::optional<QString>& supportFolder) {
+  try {
+    removeQuietly(_fileOf(path, supportFolder ? *supportFolder : StandardFolders::instance().support()),
+                  QStringLiteral("transcript journal clear"));
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("transcript journal clear"), error);
+  }
+}
+
 std::optional<TranscriptJournal> TranscriptJournal::open(const QString& path, const QString& supportFolder) {
   try {
-    const QFileInfo recording(path);
-    if (!recording.exists()) return std::nullopt;
-    const QString identity = recording.absoluteFilePath() + QLatin1Char('|') + QString::number(recording.size()) +
-                             QLatin1Char('|') + QString::number(recording.lastModified().toMSecsSinceEpoch());
+    if (!QFileInfo::exists(path)) return std::nullopt;
     // The folder is made by the first write.
-    const QString filePath = supportFolder + QStringLiteral("/transcripts/") + _hash(identity) + QStringLiteral(".json");
+    const QString filePath = _fileOf(path, supportFolder);
     std::optional<QString> text;
     QFile file(filePath);
     if (file.exists()) {
@@ -79,7 +93,14 @@ std::optional<TranscriptJournal> TranscriptJournal::open(const QString& path, co
       }
       text = QString::fromUtf8(bytes);
     }
-    return TranscriptJournal(filePath, _read(text));
+    try {
+      return TranscriptJournal(filePath, _read(text));
+    } catch (const FileError& damaged) {
+      // Kept as it was, the damage would keep this recording from ever having a journal again.
+      debugLog(QStringLiteral("transcript journal"), filePath + QStringLiteral(": ") + damaged.message() +
+                                                         QStringLiteral("; it starts anew"));
+      return TranscriptJournal(filePath, Pieces());
+    }
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("transcript journal"), error);
     return std::nullopt;

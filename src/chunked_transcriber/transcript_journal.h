@@ -33,10 +33,14 @@ public:
   };
 
   // The journal of the recording at `path`, with what it holds so far; none when the
-  // recording is not there or its journal cannot be read (logged).
+  // recording is not there or its journal cannot be read (logged). A damaged journal is
+  // logged and started anew: the next piece stored replaces it.
   static std::optional<TranscriptJournal> open(const QString& path);
   // Journals kept under `supportFolder`/transcripts.
   static std::optional<TranscriptJournal> open(const QString& path, const QString& supportFolder);
+  // Deletes the journal of a recording whose words are all written down; under the support
+  // folder's "transcripts" unless another folder is given. Blocking; a failure is logged.
+  static void forget(const QString& path, const std::optional<QString>& supportFolder = std::nullopt);
 
   const Pieces& pieces() const { return _pieces; }
   const QList<TimedWords>* find(std::chrono::milliseconds start, std::chrono::milliseconds length) const;
@@ -61,6 +65,8 @@ public:
 
 private:
   TranscriptJournal(QString filePath, Pieces pieces);
+  // The journal file of the recording at `path`. Throws when the recording is not there.
+  static QString _fileOf(const QString& path, const QString& supportFolder);
 
   QString _filePath;
   Pieces _pieces;

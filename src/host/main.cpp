@@ -1,13 +1,18 @@
 #include "app/app_entry.h"
+#include "app/recording_import.h"
 #include "host/host_program.h"
 #include "host/host_window.h"
 #include "host/native_host.h"
 #include "host/running_copy.h"
 #include "host/version.h"
+#include "media/media_player_bus.h"
+#include "media/now_playing.h"
 
 #include <QApplication>
+#include <QDir>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 // What a second start tells whoever started it, and its exit code.
@@ -27,16 +32,22 @@ int main(int argc, char** argv) {
   QApplication::setApplicationVersion(QStringLiteral(KELVO_VERSION_TEXT));
   QGuiApplication::setDesktopFileName(kDesktopEntryName);
 
+  const QList<QByteArray> arguments = utf8Arguments();
   RunningCopy copy;
-  if (const RunningCopy::Start start = copy.start(); start != RunningCopy::Start::first) {
+  if (const RunningCopy::Start start = copy.start(filesToOpen(arguments, QDir::currentPath()));
+      start != RunningCopy::Start::first) {
     return endSecondStart(start);
   }
+  // Files opened from the file manager while this copy runs come to it.
+  QObject::connect(&copy, &RunningCopy::filesHandedOver, &copy,
+                   [](const QStringList& files) { RecordingImport::instance().add(files); });
 
-  const QList<QByteArray> arguments = utf8Arguments();
+  std::unique_ptr<MediaPlayerBus> mediaKeys;
   return runHostProgram(
       application, [&arguments] { return startApplication(arguments); },
       [&](HostWindow& window) {
         native.dress(window);
         QObject::connect(&copy, &RunningCopy::frontRequested, &window, &HostWindow::bringToFront);
+        mediaKeys = std::make_unique<MediaPlayerBus>(NowPlaying::instance(), [&window] { window.bringToFront(); });
       });
 }

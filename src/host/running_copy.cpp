@@ -8,6 +8,8 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <QUrl>
+#include <QVariant>
 
 #ifdef Q_OS_WIN
 #include "host/windows/foreground.h"
@@ -16,8 +18,13 @@
 namespace {
 const QByteArray kFrontRequest = QByteArrayLiteral("front\n");
 const QByteArray kFrontAnswer = QByteArrayLiteral("shown\n");
+// Each file to open comes on a line of its own before the front request, as a file address:
+// its percent-encoding keeps line breaks in a name from ending the line.
+const QByteArray kOpenPrefix = QByteArrayLiteral("open ");
 constexpr std::chrono::milliseconds kGateTime{10000};
 constexpr std::chrono::milliseconds kConnectTime{2000};
+// Where a connection keeps the files it named until its front request comes.
+constexpr char kFilesProperty[] = "kelvoFilesToOpen";
 const QString kBaseName = QStringLiteral("kelvo_suite_sound_recorder");
 
 QString serverNameIn(const QString& folder) {
@@ -58,24 +65,25 @@ QString RunningCopy::defaultFolder() {
 #endif
 }
 
-RunningCopy::Start RunningCopy::start() {
+RunningCopy::Start RunningCopy::start(const QStringList& files) {
   // Without the gate, two starts at once could both find nobody and both claim the name.
   QLockFile gate(_folder + QLatin1Char('/') + kBaseName + QStringLiteral(".lock"));
   if (!gate.tryLock(static_cast<int>(kGateTime.count()))) {
     debugLog(QStringLiteral("running copy"), QStringLiteral("the start gate stayed locked; going on without it"));
   }
-  if (const std::optional<Start> handed = _handOver()) return *handed;
+  if (const std::optional<Start> handed = _handOver(files)) return *handed;
   if (!_claim()) debugLog(QStringLiteral("running copy"), _server.errorString());
   return Start::first;
 }
 
-std::optional<RunningCopy::Start> RunningCopy::_handOver() {
+std::optional<RunningCopy::Start> RunningCopy::_handOver(const QStringList& files) {
   QLocalSocket socket;
   socket.connectToServer(_serverName);
   if (!socket.waitForConnected(static_cast<int>(kConnectTime.count()))) return std::nullopt;
 #ifdef Q_OS_WIN
   allowForegroundHandOver();
 #endif
+  for (const QString& file : files) socket.write(kOpenPrefix + QUrl::fromLocalFile(file).toEncoded() + '\n');
   socket.write(kFrontRequest);
   const QDeadlineTimer deadline(_answerTime);
   while (!socket.canReadLine()) {
@@ -94,7 +102,18 @@ bool RunningCopy::_claim() {
 
 void RunningCopy::_answer(QLocalSocket* socket) {
   while (socket->canReadLine()) {
-    if (socket->readLine() != kFrontRequest) continue;
+    const QByteArray line = socket->readLine();
+    if (line.startsWith(kOpenPrefix) && line.endsWith('\n')) {
+      const QUrl file = QUrl::fromEncoded(line.mid(kOpenPrefix.size()).chopped(1), QUrl::StrictMode);
+      if (file.isLocalFile()) {
+        socket->setProperty(kFilesProperty, socket->property(kFilesProperty).toStringList() << file.toLocalFile());
+      }
+      continue;
+    }
+    if (line != kFrontRequest) continue;
+    const QStringList files = socket->property(kFilesProperty).toStringList();
+    socket->setProperty(kFilesProperty, QVariant());
+    if (!files.isEmpty()) emit filesHandedOver(files);
     emit frontRequested();
     socket->write(kFrontAnswer);
     socket->flush();

@@ -3,6 +3,7 @@
 #include <QLocalServer>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <optional>
@@ -27,7 +28,8 @@ public:
 
   // Hands over to a running copy, or claims the name when there is none (a name left behind by a
   // copy that crashed is taken over). Two starts at once are let through one after the other.
-  Start start();
+  // Files to open (absolute paths) go to the running copy with the hand-over.
+  Start start(const QStringList& files = {});
 
   // The local socket's name: a path on Unix, a pipe name on Windows.
   QString serverName() const { return _serverName; }
@@ -37,9 +39,11 @@ public:
 signals:
   // A later start asked for the window; it is answered once every receiver has returned.
   void frontRequested();
+  // A later start handed over files to open; told before frontRequested.
+  void filesHandedOver(const QStringList& files);
 
 private:
-  std::optional<Start> _handOver();
+  std::optional<Start> _handOver(const QStringList& files);
   bool _claim();
   void _answer(class QLocalSocket* socket);
 

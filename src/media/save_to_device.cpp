@@ -2,10 +2,10 @@
 
 #include "base/file_error.h"
 #include "base/on_worker.h"
+#include "base/part_files.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstring>
@@ -24,6 +24,14 @@ QString reason(int error) { return QString::fromLocal8Bit(std::strerror(error));
 
 FileError couldNotWrite(const QString& target, const QString& why) {
   return FileError(QStringLiteral("Could not write %1: %2").arg(QFileInfo(target).fileName(), why));
+}
+
+// A save to this name that was killed left its half copy beside the target; only that one
+// (our own name for this target, a plain file of this user's from before this run) goes.
+void removeKilledSaveOf(const QString& target) {
+  const QFileInfo info(target);
+  const QString name = info.fileName();
+  PartFiles::removeLeftBehind(info.absolutePath(), [name](const QString& file) { return PartFiles::isPartOf(file, name); });
 }
 
 #ifndef Q_OS_WIN
@@ -86,11 +94,12 @@ void copyFileReplacing(const QString& source, const QString& target) {
   if (::fstat(from.fd, &status) != 0)
     throw FileError(QStringLiteral("Could not read %1: %2").arg(source, reason(errno)));
 
+  removeKilledSaveOf(target);
   // A name beside the target that did not exist before, so never a link someone planted.
   Descriptor to;
   QString part;
   for (int attempt = 0; attempt < 16 && to.fd < 0; ++attempt) {
-    part = target + QStringLiteral(".%1.part").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    part = PartFiles::freshNameFor(target);
     to.fd = ::open(QFile::encodeName(part).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (to.fd < 0 && errno != EEXIST) break;
   }
@@ -99,9 +108,12 @@ void copyFileReplacing(const QString& source, const QString& target) {
   // Replacing a file, the copy reaches the disk before the rename, so that a computer that dies
   // meanwhile comes back with the old file or the whole new one. A new name has nothing to lose
   // (the recording stays in the app) and is left to the system's own write-back, as cp does.
-  const bool replacing = QFileInfo::exists(target);
+  // The copy keeps who may read the file it replaces: a private file stays private.
+  struct stat replaced {};
+  const bool replacing = ::stat(QFile::encodeName(target).constData(), &replaced) == 0;
   int error = 0;
-  if (!copyBytes(from.fd, to.fd, status.st_size, error) || (replacing && ::fsync(to.fd) != 0) ||
+  if ((replacing && ::fchmod(to.fd, replaced.st_mode & 0777) != 0) ||
+      !copyBytes(from.fd, to.fd, status.st_size, error) || (replacing && ::fsync(to.fd) != 0) ||
       ::close(std::exchange(to.fd, -1)) != 0) {
     if (error == 0) error = errno;
     ::unlink(QFile::encodeName(part).constData());
@@ -114,9 +126,10 @@ void copyFileReplacing(const QString& source, const QString& target) {
   }
 #else
   // The same steps through Qt: a new file beside the target, then a rename over it.
-  const QString part =
-      target + QStringLiteral(".%1.part").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+  removeKilledSaveOf(target);
+  const QString part = PartFiles::freshNameFor(target);
   if (!QFile::copy(source, part)) throw couldNotWrite(target, QStringLiteral("the copy failed"));
+  if (QFileInfo::exists(target)) QFile::setPermissions(part, QFile::permissions(target));
   std::error_code error;
   std::filesystem::rename(std::filesystem::path(part.toStdU16String()), std::filesystem::path(target.toStdU16String()),
                           error);

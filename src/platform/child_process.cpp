@@ -1,19 +1,48 @@
 #include "platform/child_process.h"
 
+#include <QCoreApplication>
 #include <QFuture>
 #include <QPromise>
 #include <QSet>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <qcoro/qcorofuture.h>
 
 #include <memory>
+
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+#endif
 
 namespace {
 // The children started and not yet ended; only the UI thread starts them.
 QSet<ChildProcess*>& runningChildren() {
   static QSet<ChildProcess*> children;
   return children;
+}
+
+// A child must not outlive the program: a killed program would leave an ffmpeg running on,
+// writing a file nobody removes. The kernel kills the child when the thread that started it
+// ends, so children are started only on the main thread, which lives as long as the program.
+void dieWithTheProgram(QProcess& process) {
+#ifdef Q_OS_LINUX
+  const pid_t parent = ::getpid();
+  process.setChildProcessModifier([parent] {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The program may have died before the line above took effect.
+    if (::getppid() != parent) ::_exit(127);
+  });
+#else
+  Q_UNUSED(process);
+#endif
+}
+
+bool onTheMainThread() {
+  const QCoreApplication* application = QCoreApplication::instance();
+  return application && QThread::currentThread() == application->thread();
 }
 }  // namespace
 
@@ -53,6 +82,9 @@ QCoro::Task<ChildResult> ChildProcess::run() {
   if (!path) {
     throw ChildProcessError((_program + " was not found on the PATH").toStdString());
   }
+  if (!onTheMainThread()) {
+    throw ChildProcessError((_program + " can only be started on the program's main thread").toStdString());
+  }
   auto promise = std::make_shared<QPromise<bool>>();
   promise->start();
   QFuture<bool> ended = promise->future();
@@ -67,6 +99,7 @@ QCoro::Task<ChildResult> ChildProcess::run() {
   });
   _process.setProgram(*path);
   _process.setArguments(_arguments);
+  dieWithTheProgram(_process);
   _process.start(QIODevice::ReadOnly);
   runningChildren().insert(this);
   const bool started = co_await ended;

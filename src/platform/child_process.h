@@ -28,7 +28,8 @@ public:
 
 // Runs a program with an argument list. There is never a shell in between, so no file
 // name or text in the arguments can change what runs. The process is always waited for:
-// destroying a running ChildProcess kills it and reaps it.
+// destroying a running ChildProcess kills it and reaps it. On Linux a child dies with the
+// program, also when the program is killed; children are started on the main thread only.
 class ChildProcess : public QObject {
   Q_OBJECT
 public:
@@ -41,6 +42,7 @@ public:
   // Ends a running process; run() then completes with crashed set.
   void kill();
   bool isRunning() const;
+  qint64 processId() const { return _process.processId(); }
 
   static QCoro::Task<ChildResult> run(QString program, QStringList arguments);
   // Kills every child still running and waits for each to end: when the program closes,

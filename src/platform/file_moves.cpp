@@ -1,11 +1,10 @@
 #include "platform/file_moves.h"
 
 #include "base/file_error.h"
+#include "base/part_files.h"
 
 #include <QFile>
 #include <QFileInfo>
-
-#include <atomic>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -22,7 +21,7 @@ namespace FileMoves {
 
 namespace {
 [[noreturn]] void fail(const QString& what, const QString& reason) {
-  throw FileError(what + QStringLiteral(": ") + reason);
+  throw FileError(what + QStringLiteral(": ") + reason, reason);
 }
 }  // namespace
 
@@ -37,6 +36,22 @@ Moved moveWithoutReplacing(const QString& source, const QString& target) {
   const DWORD code = GetLastError();
   if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) return Moved::nameTaken;
   fail(QStringLiteral("Could not move %1 to %2").arg(source, target), QStringLiteral("error %1").arg(code));
+}
+
+namespace {
+DWORD CALLBACK countCopied(LARGE_INTEGER, LARGE_INTEGER done, LARGE_INTEGER, LARGE_INTEGER, DWORD, DWORD, HANDLE,
+                           HANDLE, LPVOID copied) {
+  static_cast<std::atomic<qint64>*>(copied)->store(done.QuadPart, std::memory_order_relaxed);
+  return PROGRESS_CONTINUE;
+}
+}  // namespace
+
+void copyToNew(const QString& source, const QString& target, std::atomic<qint64>& copied) {
+  const auto from = reinterpret_cast<const wchar_t*>(source.utf16());
+  const auto to = reinterpret_cast<const wchar_t*>(target.utf16());
+  // Windows removes a half copy itself when the copy fails.
+  if (CopyFileExW(from, to, countCopied, &copied, nullptr, COPY_FILE_FAIL_IF_EXISTS)) return;
+  fail(QStringLiteral("Could not copy %1 to %2").arg(source, target), QStringLiteral("error %1").arg(GetLastError()));
 }
 
 #else
@@ -72,10 +87,8 @@ struct Descriptor {
   }
 };
 
-QByteArray partNameFor(const QString& target) {
-  static std::atomic<int> counter{0};
-  return QFile::encodeName(target + QStringLiteral(".%1-%2.part").arg(::getpid()).arg(++counter));
-}
+// Our own name for a half copy: the next start removes it if a kill leaves it behind.
+QByteArray partNameFor(const QString& target) { return QFile::encodeName(PartFiles::freshNameFor(target)); }
 
 // Copies the bytes and the modification time, then flushes; the copy is removed on failure.
 void copyFlushed(const QByteArray& from, const QByteArray& to, const QString& what) {
@@ -113,6 +126,52 @@ void copyFlushed(const QByteArray& from, const QByteArray& to, const QString& wh
   out.fd = -1;
 }
 }  // namespace
+
+void copyToNew(const QString& source, const QString& target, std::atomic<qint64>& copied) {
+  const QString what = QStringLiteral("Could not copy %1 to %2").arg(source, target);
+  const QByteArray to = QFile::encodeName(target);
+  Descriptor in{::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC)};
+  if (in.fd < 0) fail(what, errorText(errno));
+  Descriptor out{::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644)};
+  if (out.fd < 0) fail(what, errorText(errno));
+  auto failAndRemove = [&](int code) {
+    ::unlink(to.constData());
+    fail(what, errorText(code));
+  };
+  // The kernel copies without the bytes passing through here, as cp does; pieces keep the
+  // progress moving. File systems that cannot take it get plain reads and writes.
+  constexpr size_t kPiece = size_t(32) << 20;
+  bool inKernel = true;
+  QByteArray buffer;
+  for (;;) {
+    ssize_t got = -1;
+    if (inKernel) {
+      got = ::copy_file_range(in.fd, nullptr, out.fd, nullptr, kPiece, 0);
+      if (got < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+        inKernel = false;
+        buffer.resize(1 << 20);
+        continue;
+      }
+    } else {
+      got = ::read(in.fd, buffer.data(), size_t(buffer.size()));
+      for (ssize_t written = 0; got > 0 && written < got;) {
+        const ssize_t put = ::write(out.fd, buffer.constData() + written, size_t(got - written));
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0) failAndRemove(errno);
+        written += put;
+      }
+    }
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) failAndRemove(errno);
+    if (got == 0) break;
+    copied.fetch_add(got, std::memory_order_relaxed);
+  }
+  if (::close(out.fd) != 0) {
+    out.fd = -1;
+    failAndRemove(errno);
+  }
+  out.fd = -1;
+}
 
 Moved moveWithoutReplacing(const QString& source, const QString& target) {
   const QString what = QStringLiteral("Could not move %1 to %2").arg(source, target);

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <atomic>
+
 // Moving files without ever replacing one. Blocking: callers run these on a worker.
 namespace FileMoves {
 
@@ -13,5 +15,10 @@ enum class Moved { done, nameTaken };
 // removed at its source, so it is in exactly one place whatever fails. Throws FileError;
 // the source is then where it was and nothing is left at the target.
 Moved moveWithoutReplacing(const QString& source, const QString& target);
+
+// Copies `source` to a new file at `target` (nothing may be there), adding each piece's bytes
+// to `copied` as it goes, so another thread can show progress. The copy is not flushed to the
+// disk: its source stays. Throws FileError; nothing is left at the target then.
+void copyToNew(const QString& source, const QString& target, std::atomic<qint64>& copied);
 
 }  // namespace FileMoves

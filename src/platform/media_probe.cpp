@@ -1,9 +1,12 @@
 #include "platform/media_probe.h"
 
+#include "platform/ffmpeg_log.h"
+
 #include <QFileInfo>
 
 extern "C" {
 #include <libavformat/avformat.h>
+#include <libavcodec/avcodec.h>
 #include <libavutil/avutil.h>
 }
 
@@ -32,6 +35,7 @@ QString typeName(AVMediaType type) {
 MediaInfo MediaProbe::probe(const QString& path) {
   // "file:" keeps a colon in the name from being read as a protocol ("take:2.wav").
   const QByteArray url = "file:" + QFileInfo(path).absoluteFilePath().toUtf8();
+  routeFfmpegLog();
   AVFormatContext* raw = nullptr;
   int code = avformat_open_input(&raw, url.constData(), nullptr, nullptr);
   if (code < 0) {
@@ -49,6 +53,8 @@ MediaInfo MediaProbe::probe(const QString& path) {
   for (unsigned i = 0; i < context->nb_streams; ++i) {
     const AVCodecParameters* parameters = context->streams[i]->codecpar;
     StreamInfo stream{typeName(parameters->codec_type), QString()};
+    if (const char* codec = avcodec_get_name(parameters->codec_id)) stream.codec = QString::fromLatin1(codec);
+    stream.picture = (context->streams[i]->disposition & AV_DISPOSITION_ATTACHED_PIC) != 0;
     if (parameters->codec_type == AVMEDIA_TYPE_AUDIO && parameters->sample_rate > 0) {
       stream.sampleRate = QString::number(parameters->sample_rate);
     }

@@ -9,6 +9,8 @@
 struct StreamInfo {
   QString type;        // "audio", "video", "subtitle", "data", "attachment" or "unknown"
   QString sampleRate;  // whole hertz as text; empty when the stream has none
+  QString codec;       // FFmpeg's short name of the codec ("aac", "h264"); empty when unknown
+  bool picture = false;  // a still picture that goes with the sound (cover art), not a video
 };
 
 // What a media file holds, in the textual form that callers parse themselves.

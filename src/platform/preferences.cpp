@@ -33,6 +33,12 @@ const QJsonObject& Preferences::values() {
   _loaded = true;
   QFile file(_filePath);
   if (!file.exists()) return _values;
+  // A few settings take a few hundred bytes: a file this big is not ours as written, and would
+  // be held in memory for the whole run.
+  if (file.size() > kMaxFileBytes) {
+    setAsideDamagedFile(QStringLiteral("larger than %1 bytes").arg(kMaxFileBytes));
+    return _values;
+  }
   if (!file.open(QIODevice::ReadOnly)) {
     debugLog(QStringLiteral("preferences not read"), file.errorString());
     return _values;

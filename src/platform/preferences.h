@@ -17,6 +17,9 @@ public:
 // so a crash never leaves half a file. A damaged file is set aside and the defaults apply.
 class Preferences {
 public:
+  // A preferences file larger than this is set aside as damaged, unread.
+  static constexpr qint64 kMaxFileBytes = 1024 * 1024;
+
   explicit Preferences(QString filePath);
 
   // preferences.json in the support folder.

@@ -56,6 +56,10 @@ milliseconds ActiveRecording::_now() const {
 
 ValueHolder<double>& ActiveRecording::level() { return _mic ? _mic->level() : _level; }
 
+bool ActiveRecording::heardSound() const { return _mic && _mic->heardSound(); }
+
+MicrophoneSource ActiveRecording::source() const { return _mic ? _mic->source() : MicrophoneSource(); }
+
 QFuture<ActiveRecording::Result> ActiveRecording::begin(std::shared_ptr<LiveRecordingTranscript> transcript) {
   if (_result) return _result->future();
   _result.emplace();
@@ -84,7 +88,7 @@ QCoro::Task<> ActiveRecording::_startMic(quint64 take) {
     const bool allowed = co_await withinTime(mic->hasPermission(), _parts.startLimit);
     if (!self) co_return;
     if (!allowed) {
-      if (own()) _fail(kNoPermission);
+      if (own()) _fail(kNoMicrophone);
       co_return;
     }
     // Named: g++ 12 mishandles a task made inside a conditional within co_await.

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "base/change_notifier.h"
-#include "base/desktop_words.h"
 #include "base/one_shot.h"
 #include "base/value_holder.h"
+#include "platform/audio/microphone_choice.h"
+#include "sound_recorder/mic_recorder.h"
 
 #include <QFuture>
 #include <QString>
@@ -38,7 +39,7 @@ public:
   };
 
   static constexpr std::chrono::milliseconds kTick{200};
-  static inline const QString kNoPermission = DesktopWords::kMicrophoneNotAllowed;
+  static inline const QString kNoMicrophone = MicRecorder::kNoMicrophone;
   static inline const QString kDidNotStart = QStringLiteral("The microphone did not start. Please try again.");
   static inline const QString kCouldNotRecord = QStringLiteral("Could not record: ");
 
@@ -82,6 +83,10 @@ public:
   ValueHolder<std::chrono::milliseconds>& elapsed() { return _elapsed; }
   // The microphone's level while there is one, else a level fixed at -60.
   ValueHolder<double>& level();
+  // The microphone this take records from; none known before it has started.
+  MicrophoneSource source() const;
+  // Whether the microphone of this take has given anything above the meter's floor yet.
+  bool heardSound() const;
   int openPages() const { return _openPages; }
 
 private:

@@ -1,6 +1,7 @@
 #include "sound_recorder/background_record_page.h"
 
 #include "base/detached.h"
+#include "sound_recorder/record_looks.h"
 #include "sound_recorder/record_view.h"
 #include "ui/app_bar/kelvo_app_bar.h"
 #include "ui/dialogs/kelvo_dialog.h"
@@ -77,6 +78,8 @@ BackgroundRecordPage::BackgroundRecordPage(QWidget* parent)
   // Space and Escape reach the screen when no control of it takes them first.
   setFocusPolicy(Qt::StrongFocus);
   connect(&_recording, &ChangeNotifier::changed, this, &BackgroundRecordPage::_redraw);
+  // The clock's ticks and the level readings decide whether the microphone hears nothing.
+  connect(&_recording.elapsed(), &ChangeNotifier::changed, this, &BackgroundRecordPage::_showNotices);
   _redraw();
 }
 
@@ -87,6 +90,19 @@ void BackgroundRecordPage::_redraw() {
   state.paused = _recording.paused();
   _view->setState(state);
   _view->follow(&_recording.elapsed(), &_recording.level());
+  _view->setDevice(_recording.started() ? _recording.source().name : QString());
+  _showNotices();
+}
+
+void BackgroundRecordPage::_showNotices() {
+  QStringList notices;
+  const MicrophoneSource source = _recording.source();
+  if (_recording.started() && source.fellBack()) notices << RecordLooks::notConnectedNotice(source.missing);
+  if (RecordLooks::showsNoSound(_recording.started() && !_recording.paused(), _recording.heardSound(),
+                                _recording.elapsed().value())) {
+    notices << RecordLooks::kNoSoundNotice;
+  }
+  _view->setNotices(notices);
 }
 
 void BackgroundRecordPage::showEvent(QShowEvent* event) {

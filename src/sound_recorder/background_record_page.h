@@ -39,6 +39,7 @@ protected:
 
 private:
   void _redraw();
+  void _showNotices();
   void _pauseOrResume();
   QCoro::Task<> _stop();
   QCoro::Task<> _cancel();

@@ -17,6 +17,7 @@ public:
   QCoro::Task<std::optional<QString>> stop() override { return _recorder.stop(); }
   QCoro::Task<> cancel() override { return _recorder.cancel(); }
   void release() override { _recorder.release(); }
+  MicrophoneSource source() const override { return _recorder.source(); }
 
 private:
   MicrophoneRecorder _recorder;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/audio/microphone_choice.h"
 #include "platform/audio/record_config.h"
 
 #include <QObject>
@@ -18,7 +19,11 @@ class MicRecorder : public QObject {
 public:
   using QObject::QObject;
 
+  // Whether there is a microphone to record from: a computer asks for no permission, so a
+  // false answer means that none is there.
   virtual QCoro::Task<bool> hasPermission() = 0;
+  static inline const QString kNoMicrophone = QStringLiteral(
+      "No microphone was found. Connect one, or choose one in your system's sound settings.");
   // Begins encoding into path; throws with the reason when it cannot.
   virtual QCoro::Task<> start(QString path, RecordConfig config) = 0;
   virtual QCoro::Task<> pause() = 0;
@@ -29,6 +34,8 @@ public:
   virtual QCoro::Task<> cancel() = 0;
   // Frees the recorder for good.
   virtual void release() = 0;
+  // The microphone it records from, once started; none known until then.
+  virtual MicrophoneSource source() const { return {}; }
 
 signals:
   // The input level in dBFS, every 120 ms while recording.
@@ -37,5 +44,5 @@ signals:
   void interrupted(QString reason);
 };
 
-// The platform's microphone recorder (the default input device).
+// The platform's microphone recorder (the microphone the user chose).
 std::unique_ptr<MicRecorder> platformMicRecorder();

@@ -48,7 +48,10 @@ QCoro::Task<> MicRecording::start(QString path) {
   _lock = std::move(lock);
   co_await _recorder->start(path, RecordConfig::aacLc());
   if (!self || _ended) co_return;
-  _levelSubscription = connect(_recorder.get(), &MicRecorder::levelChanged, this, [this](double db) { _level.set(db); });
+  _levelSubscription = connect(_recorder.get(), &MicRecorder::levelChanged, this, [this](double db) {
+    if (db > kSilentDb) _heardSound = true;
+    _level.set(db);
+  });
 }
 
 QCoro::Task<> MicRecording::pause() { return _recorder->pause(); }

@@ -43,6 +43,10 @@ public:
   // The input level in dBFS; kSilentDb before the first reading.
   ValueHolder<double>& level() { return _level; }
   bool ended() const { return _ended; }
+  // The microphone it records from, once started.
+  MicrophoneSource source() const { return _recorder->source(); }
+  // Whether any reading so far rose above the meter's floor.
+  bool heardSound() const { return _heardSound; }
 
 signals:
   // The recording ended by itself; stop() still hands over what was captured.
@@ -58,5 +62,6 @@ private:
   ValueHolder<double> _level{kSilentDb};
   QMetaObject::Connection _levelSubscription;
   bool _ended = false;
+  bool _heardSound = false;
   bool _released = false;
 };

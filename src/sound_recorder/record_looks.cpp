@@ -33,6 +33,15 @@ QString barText(bool started, bool paused, std::chrono::milliseconds elapsed) {
   return stateWord(started, paused) + QStringLiteral("  ·  ") + time(elapsed);
 }
 
+bool showsNoSound(bool started, bool heardSound, std::chrono::milliseconds elapsed) {
+  return started && !heardSound && elapsed >= kNoSoundAfter;
+}
+
+QString notConnectedNotice(const QString& chosenName) {
+  return QStringLiteral("%1 is not connected, so this recording comes from the system default microphone.")
+      .arg(chosenName);
+}
+
 BarArea barArea(bool saving, bool underWay, bool pageOpen, bool failed) {
   if (saving) return BarArea::savingStrip;
   if (!underWay || pageOpen || failed) return BarArea::nothing;

@@ -228,6 +228,16 @@ QWidget* RecordView::_buildRecording() {
   _stateLabel->setAlignment(Qt::AlignCenter);
   Themed::text(_stateLabel, TextRole::titleMedium, &ColorScheme::onSurfaceVariant);
   _level = new RecordLevelBar;
+  _device = new QLabel;
+  _device->setAlignment(Qt::AlignCenter);
+  _device->setWordWrap(true);
+  _device->hide();
+  Themed::text(_device, TextRole::bodyMedium, &ColorScheme::onSurfaceVariant);
+  _notices = new QLabel;
+  _notices->setAlignment(Qt::AlignCenter);
+  _notices->setWordWrap(true);
+  _notices->hide();
+  Themed::text(_notices, TextRole::bodyLarge, &ColorScheme::error);
 
   auto* clock = new QHBoxLayout;
   clock->setSpacing(8);
@@ -252,7 +262,9 @@ QWidget* RecordView::_buildRecording() {
   column->addWidget(_mic, 0, Qt::AlignHCenter);
   column->addLayout(clock);
   column->addWidget(_stateLabel);
+  column->addWidget(_device);
   column->addWidget(_level, 0, Qt::AlignHCenter);
+  column->addWidget(_notices);
   column->addSpacing(8);
   column->addWidget(buttons);
   auto* keepRow = new QHBoxLayout;
@@ -295,6 +307,18 @@ void RecordView::setState(const State& state) {
   _pause->setEnabled(state.started);
   _stop->setEnabled(state.started);
   _showLevel();
+}
+
+void RecordView::setDevice(const QString& name) {
+  _device->setText(name.isEmpty() ? QString() : QStringLiteral("Microphone: %1").arg(name));
+  _device->setVisible(!name.isEmpty());
+}
+
+void RecordView::setNotices(const QStringList& notices) {
+  const QString text = notices.join(QLatin1Char('\n'));
+  if (text == _notices->text()) return;
+  _notices->setText(text);
+  _notices->setVisible(!text.isEmpty());
 }
 
 void RecordView::follow(ValueHolder<milliseconds>* elapsed, ValueHolder<double>* level) {
@@ -343,3 +367,5 @@ void RecordView::_showLevel() {
 QString RecordView::errorText() const { return _pages->currentWidget() == _error ? _error->text() : QString(); }
 QString RecordView::timeText() const { return _clock->text(); }
 QString RecordView::stateText() const { return _stateLabel->text(); }
+QString RecordView::deviceText() const { return _device->isHidden() ? QString() : _device->text(); }
+QString RecordView::noticeText() const { return _notices->isHidden() ? QString() : _notices->text(); }

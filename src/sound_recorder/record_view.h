@@ -53,6 +53,11 @@ public:
   explicit RecordView(Actions actions, QWidget* parent = nullptr);
 
   void setState(const State& state);
+  // The microphone the take records from, under the state; empty shows nothing.
+  void setDevice(const QString& name);
+  // Sentences about the take that need the user's eye (a microphone that hears nothing, a
+  // chosen microphone that is not there), under the level bar; none shows nothing.
+  void setNotices(const QStringList& notices);
   // The clock follows elapsed, the level bar follows level.
   void follow(ValueHolder<std::chrono::milliseconds>* elapsed, ValueHolder<double>* level);
 
@@ -63,6 +68,8 @@ public:
   QString errorText() const;
   QString timeText() const;
   QString stateText() const;
+  QString deviceText() const;
+  QString noticeText() const;
   RecordLevelBar* levelBar() const { return _level; }
   QPushButton* pauseButton() const { return _pause; }
   QPushButton* stopButton() const { return _stop; }
@@ -85,6 +92,8 @@ private:
   KelvoSymbol* _dot;
   TabularFigures* _clock;
   QLabel* _stateLabel;
+  QLabel* _device;
+  QLabel* _notices;
   RecordLevelBar* _level;
   QPushButton* _pause;
   QPushButton* _stop;

@@ -10,6 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <filesystem>
+#include <system_error>
+
 namespace {
 QString takenSentence(const QString& name) {
   return QStringLiteral("There is already a recording called %1.").arg(name);
@@ -22,7 +25,12 @@ bool somethingAt(const QString& path) {
 }
 
 QString makeFolder(const QString& folder) {
-  if (!QDir().mkpath(folder)) throw FileError(QStringLiteral("Could not make the folder %1").arg(folder));
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::path(folder.toStdU16String()), error);
+  if (error) {
+    const QString reason = QString::fromLocal8Bit(error.message());
+    throw FileError(QStringLiteral("Could not make the folder %1: %2").arg(folder, reason), reason);
+  }
   return folder;
 }
 
@@ -52,9 +60,9 @@ QString RecordingStorage::freeName(const QString& folder, const QString& name, c
   return candidate;
 }
 
-QCoro::Task<QString> RecordingStorage::keep(QString source, QString name) {
+QCoro::Task<QString> RecordingStorage::keep(QString source, QString name, QString extension) {
   if (const std::optional<QString> refusal = RecordingPlace::nameRefusal(name)) throw FileError(*refusal);
-  const QString extension = RecordingPlace::extensionOf(source).value_or(QStringLiteral(".m4a"));
+  if (extension.isEmpty()) extension = RecordingPlace::extensionOf(source).value_or(QStringLiteral(".m4a"));
   const auto move = [folder = _folder, source, name, extension] { return moveIn(folder, source, name, extension); };
   co_return co_await onWorker(move);
 }
@@ -83,7 +91,8 @@ QCoro::Task<void> RecordingStorage::remove(QString file) {
   const auto remove = [file] {
     QFile recording(file);
     if (!recording.remove()) {
-      throw FileError(QStringLiteral("Could not delete %1: %2").arg(file, recording.errorString()));
+      throw FileError(QStringLiteral("Could not delete %1: %2").arg(file, recording.errorString()),
+                      recording.errorString());
     }
   };
   co_await onWorker(remove);

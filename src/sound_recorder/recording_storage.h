@@ -34,8 +34,9 @@ public:
   QCoro::Task<QString> folder();
   // Moves `source` in under `name` or the first free "name N" and returns the name used. A
   // name taken while the file moves is skipped, never replaced. On failure the source stays
-  // put and FileError is thrown.
-  QCoro::Task<QString> keep(QString source, QString name);
+  // put and FileError is thrown. The extension is the source's (".m4a" when it has none)
+  // unless one is given.
+  QCoro::Task<QString> keep(QString source, QString name, QString extension = QString());
   // Renames within the folder. The same path does nothing; a name that cannot be used or is
   // taken (also when it is taken while playback stops) is refused with a sentence.
   QCoro::Task<RenameOutcome> renameFile(QString file, QString newName);

@@ -1,5 +1,6 @@
 #include "sound_recorder/take_recovery.h"
 
+#include "base/atomic_write.h"
 #include "base/debug_log.h"
 #include "base/on_worker.h"
 #include "base/remove_quietly.h"
@@ -9,6 +10,7 @@
 #include "sound_recorder/take_lock.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -17,6 +19,8 @@
 
 namespace {
 const QString kContext = QStringLiteral("recording recovery");
+
+QString waitingMarkOf(const QString& take) { return take + QStringLiteral(".name"); }
 
 bool holdsSound(const MediaInfo& info) {
   const bool audio = std::any_of(info.streams.begin(), info.streams.end(),
@@ -44,7 +48,31 @@ QString TakeRecovery::message(const QStringList& names) {
   return QStringLiteral("Recovered a recording that was cut short: ") + names.join(QStringLiteral(", "));
 }
 
-QCoro::Task<QStringList> TakeRecovery::recover() {
+QString TakeRecovery::waitedMessage(const QStringList& names) {
+  const QString kept = names.size() == 1 ? QStringLiteral("Kept the recording that waited for its folder: ")
+                                         : QStringLiteral("Kept the recordings that waited for their folder: ");
+  return kept + names.join(QStringLiteral(", "));
+}
+
+void TakeRecovery::markWaiting(const QString& takePath, const QString& name) {
+  writeFileAtomically(waitingMarkOf(takePath), name.toUtf8());
+}
+
+QCoro::Task<QStringList> TakeRecovery::recover() { return _keepEach(&TakeRecovery::_recoverOne); }
+
+QCoro::Task<QStringList> TakeRecovery::keepWaiting() { return _keepEach(&TakeRecovery::_keepWaitingOne); }
+
+QCoro::Task<QStringList> TakeRecovery::_keepEach(KeepOne keepOne) {
+  const QStringList takes = co_await _takes();
+  QStringList names;
+  for (const QString& take : takes) {
+    const std::optional<QString> name = co_await (this->*keepOne)(take);
+    if (name) names << *name;
+  }
+  co_return names;
+}
+
+QCoro::Task<QStringList> TakeRecovery::_takes() {
   const QString configured = _folder;
   const auto list = [configured] {
     const QString folder = configured.isEmpty()
@@ -61,18 +89,39 @@ QCoro::Task<QStringList> TakeRecovery::recover() {
     });
     return takes;
   };
-  const QStringList takes = co_await onWorker(list);
-  QStringList names;
-  for (const QString& take : takes) {
-    if (std::optional<QString> name = co_await _recoverOne(take)) names << *name;
+  co_return co_await onWorker(list);
+}
+
+QCoro::Task<std::optional<QString>> TakeRecovery::_keepWaitingOne(QString take) {
+  auto lock = std::make_shared<TakeLock>(take);
+  // Whole and marked, and nobody else busy with it (a recovery or keep running meanwhile).
+  const auto waitingName = [lock, take]() -> std::optional<QString> {
+    QFile mark(waitingMarkOf(take));
+    if (!mark.exists() || !lock->tryLock()) return std::nullopt;
+    const QString name = mark.open(QIODevice::ReadOnly) ? QString::fromUtf8(mark.readAll()).trimmed() : QString();
+    if (!name.isEmpty() && !RecordingPlace::nameRefusal(name)) return name;
+    return RecordingPlace::clockName(startOf(take).value_or(QDateTime::currentDateTime()));
+  };
+  const std::optional<QString> name = co_await onWorker(waitingName);
+  if (!name) co_return std::nullopt;
+  std::optional<QString> kept;
+  try {
+    kept = co_await _keep(take, *name);
+  } catch (const std::exception& error) {
+    debugLog(kContext, error);  // the folder still refuses it: it waits on
   }
-  co_return names;
+  const auto done = [lock, take, kept] {
+    if (kept) removeQuietly(waitingMarkOf(take), kContext);
+    lock->unlock();
+  };
+  co_await onWorker(done);
+  co_return kept;
 }
 
 QCoro::Task<std::optional<QString>> TakeRecovery::_recoverOne(QString take) {
   auto lock = std::make_shared<TakeLock>(take);
-  const auto tryLock = [lock] { return lock->tryLock(); };
-  // Held: another copy of the program is writing it now.
+  // Held: another copy of the program is writing it now. Marked: whole, waiting for its folder.
+  const auto tryLock = [lock, take] { return !QFile::exists(waitingMarkOf(take)) && lock->tryLock(); };
   if (!co_await onWorker(tryLock)) co_return std::nullopt;
   const auto unlock = [lock] { lock->unlock(); };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/whisper/whisper_model_file.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -13,7 +15,7 @@ class QIODevice;
 class ModelFileImport {
 public:
   // Bytes of the header that tell a whisper.cpp ggml model: the magic and its hyperparameters.
-  static constexpr int kHeaderBytes = 48;
+  static constexpr int kHeaderBytes = WhisperModelFile::kHeaderBytes;
   static inline const QString kNotAModel = QStringLiteral(
       "That file is not a whisper.cpp speech model. Choose a ggml model file such as ggml-base.bin.");
   static inline const QString kDamaged = QStringLiteral(

@@ -1,12 +1,12 @@
 #include "transcriber/transcriber_card.h"
 
 #include "base/detached.h"
-#include "transcriber/model_file_import.h"
+#include "transcriber/transcriber_setup.h"
 #include "transcriber/transcription_settings.h"
 #include "transcriber/whisper_test_dialog.h"
 #include "transcriber/whisper_transcriber.h"
 #include "ui/dialogs/chosen_file.h"
-#include "ui/dialogs/kelvo_dialog.h"
+#include "ui/dialogs/kelvo_confirm.h"
 #include "ui/kit/kelvo_folds.h"
 #include "ui/kit/kelvo_progress_bar.h"
 #include "ui/kit/kelvo_symbol.h"
@@ -20,27 +20,33 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
 
-#include <qcoro/qcorofuture.h>
+#include <algorithm>
 
 namespace {
-constexpr qint64 kExpectedModelBytes = 60'000'000;
-constexpr qint64 kMegabyte = 1'000'000;
 constexpr double kReadyIconSize = 20;
 
 const QString kFfmpegNote = QStringLiteral(
-    "On this computer the recordings are turned into WAV by an ffmpeg on PATH (https://ffmpeg.org); the phone "
-    "builds bring their own.");
+    "The recordings are turned into the WAV the transcriber reads by an ffmpeg on PATH (https://ffmpeg.org).");
 
 QLabel* text(TextRole role, ColorRole colour = &ColorScheme::onSurfaceVariant, const QString& words = {}) {
   auto* label = new QLabel(words);
   label->setWordWrap(true);
   Themed::text(label, role, colour);
   return label;
+}
+
+QPushButton* outlined(const QString& label, const QString& tip) {
+  auto* button = new QPushButton(label);
+  KelvoStyle::setButtonKind(button, ButtonKind::outlined);
+  button->setToolTip(tip);
+  return button;
 }
 
 // The open dialog for a model file, made by the platform's file dialog.
@@ -51,11 +57,21 @@ QCoro::Task<std::optional<QString>> chooseWithFileDialog(QWidget* context) {
   co_return co_await chosenFile(dialog);
 }
 
+QCoro::Task<bool> confirmRemoval(QWidget* context, QString label) {
+  KelvoConfirmOptions options;
+  options.words = QStringLiteral("%1 goes from this computer. You can download it again later.").arg(label);
+  options.icon = QStringLiteral("delete");
+  options.tone = ButtonTone::danger;
+  co_return co_await kelvoConfirm(context, TranscriberCard::kRemove, QStringLiteral("Remove this speech model?"),
+                                  std::move(options));
+}
+
 TranscriberCard::Parts withDefaults(TranscriberCard::Parts parts) {
   if (!parts.whisper) parts.whisper = &WhisperTranscriber::instance();
   if (!parts.settings) parts.settings = &TranscriptionSettings::instance();
   if (!parts.folds) parts.folds = &KelvoFolds::instance();
   if (!parts.chooseModel) parts.chooseModel = &chooseWithFileDialog;
+  if (!parts.askRemove) parts.askRemove = &confirmRemoval;
   if (!parts.makeMic) parts.makeMic = &platformMicRecorder;
   return parts;
 }
@@ -65,33 +81,31 @@ QWidget* namedBody() {
   body->setObjectName(QStringLiteral("transcriberBody"));
   return body;
 }
-
-QString summaryOf(bool installed) {
-  return installed ? QStringLiteral("base model, ready") : QStringLiteral("base model, getting ready");
-}
 }  // namespace
 
 TranscriberCard::TranscriberCard(QWidget* parent) : TranscriberCard(Parts{}, parent) {}
 
 TranscriberCard::TranscriberCard(Parts parts, QWidget* parent)
     : KelvoFoldCard(*withDefaults(parts).folds, kFoldKey, QStringLiteral("transcribe"), QStringLiteral("Transcriber"),
-                    namedBody(), summaryOf(false), parent),
-      _parts(withDefaults(std::move(parts))) {
+                    namedBody(), QString(), parent),
+      _parts(withDefaults(std::move(parts))),
+      _setup(new TranscriberSetup(*_parts.whisper, *_parts.settings, this)) {
   buildBody(findChild<QWidget*>(QStringLiteral("transcriberBody")));
+  connect(_setup, &ChangeNotifier::changed, this, &TranscriberCard::redraw);
   redraw();
-  startDetached(start(), QStringLiteral("transcriber card"));
+  startDetached(_setup->start(), QStringLiteral("transcriber card"));
 }
 
-QString TranscriberCard::progressText(qint64 received, qint64 total, bool copying) {
-  const QString doing = copying ? QStringLiteral("Copying…") : QStringLiteral("Downloading…");
-  if (total < 1) return doing + QStringLiteral(" %1 MB").arg(received / kMegabyte);
-  return doing + QStringLiteral(" %1 of %2 MB").arg(received / kMegabyte).arg(total / kMegabyte);
-}
+TranscriberCard::~TranscriberCard() = default;
 
 QString TranscriberCard::whereText(const QString& modelPath) {
-  return QStringLiteral("No speech model is in place. The transcriber reads it from %1. If you have a whisper.cpp "
-                        "model file (ggml-base.bin), choose it to put it there.")
-      .arg(QDir::toNativeSeparators(modelPath));
+  return QStringLiteral("The transcriber reads this model from %1. If you have it as a whisper.cpp model file (%2), "
+                        "choose it to put it there instead of downloading it.")
+      .arg(QDir::toNativeSeparators(modelPath), QFileInfo(modelPath).fileName());
+}
+
+QString TranscriberCard::alsoHereText(const QString& label) {
+  return QStringLiteral("%1 is on this computer too.").arg(label);
 }
 
 void TranscriberCard::buildBody(QWidget* body) {
@@ -99,7 +113,12 @@ void TranscriberCard::buildBody(QWidget* body) {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(12);
 
-  _explanation = text(TextRole::bodySmall, &ColorScheme::onSurfaceVariant, kExplanation);
+  _explanation = text(TextRole::bodySmall);
+  _models = new QComboBox();
+  _models->setToolTip(QStringLiteral("The speech model that writes your recordings down: a larger one is slower and "
+                                     "more accurate"));
+  connect(_models, &QComboBox::activated, this,
+          [this](int index) { _setup->choose(_models->itemData(index).toString()); });
   _progress = new KelvoProgressBar();
   _progressText = text(TextRole::labelSmall);
 
@@ -110,150 +129,148 @@ void TranscriberCard::buildBody(QWidget* body) {
   readyLine->addWidget(text(TextRole::bodyLarge, &ColorScheme::onSurface, kReady), 1);
 
   _readyButton = new PopButton(kGetReady, nullptr, QStringLiteral("check"));
-  _readyButton->setToolTip(QStringLiteral("Puts the speech model in place so recordings can be written down"));
+  _readyButton->setToolTip(QStringLiteral("Puts the chosen speech model in place so recordings can be written down"));
+  _cancelButton = outlined(kCancel, QStringLiteral("Stops the download"));
+  connect(_cancelButton, &QPushButton::clicked, this, [this] { _setup->cancel(); });
   _where = text(TextRole::bodySmall);
   _where->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  _chooseButton = new QPushButton(kChooseModel);
-  KelvoStyle::setButtonKind(_chooseButton, ButtonKind::outlined);
-  _chooseButton->setToolTip(QStringLiteral("Copies a whisper.cpp model file from this computer into place"));
+  _chooseButton = outlined(kChooseModel, QStringLiteral("Copies a whisper.cpp model file from this computer into place"));
   connect(_chooseButton, &QPushButton::clicked, this,
           [this] { startDetached(chooseModelFile(), QStringLiteral("transcriber model file")); });
 
-  _testButton = new QPushButton(kTest);
-  KelvoStyle::setButtonKind(_testButton, ButtonKind::outlined);
-  _testButton->setIcon(QIcon());
-  _testButton->setToolTip(QStringLiteral("Records five seconds of your voice and writes them down"));
+  _testButton = outlined(kTest, QStringLiteral("Records five seconds of your voice and writes them down"));
   connect(_testButton, &QPushButton::clicked, this, [this] {
     startDetached(openWhisperTest(this, *_parts.whisper, _parts.makeMic), QStringLiteral("transcriber test"));
   });
   _readyFirst = text(TextRole::bodySmall, &ColorScheme::onSurfaceVariant, kReadyFirst);
   _errorText = text(TextRole::bodyMedium, &ColorScheme::error);
   _problemText = text(TextRole::bodyMedium, &ColorScheme::error);
+  _removable = new QWidget();
+  _removableRows = new QVBoxLayout(_removable);
+  _removableRows->setContentsMargins(0, 0, 0, 0);
 
   _languages = new QComboBox();
   _languages->setToolTip(QStringLiteral("The language your recordings are in"));
   for (const auto& language : TranscriptionSettings::languages()) _languages->addItem(language.label, language.code);
   connect(_languages, &QComboBox::activated, this,
-          [this](int index) { _parts.settings->setLanguage(_languages->itemData(index).toString()); });
+          [this](int index) { _setup->setLanguage(_languages->itemData(index).toString()); });
   _ffmpegNote = text(TextRole::labelSmall, &ColorScheme::onSurfaceVariant, kFfmpegNote);
 
-  const QList<QWidget*> parts{_explanation, _progress,  _progressText, _readyRow,   _readyButton,
-                              _where,       _chooseButton, _testButton,  _readyFirst, _errorText,
-                              _problemText, _languages,   _ffmpegNote};
+  const QList<QWidget*> parts{_explanation, _models,      _progress,     _progressText, _readyRow,
+                              _readyButton, _cancelButton, _where,       _chooseButton, _testButton,
+                              _readyFirst,  _errorText,    _problemText, _removable,    _languages,
+                              _ffmpegNote};
   for (QWidget* part : parts) column->addWidget(part);
   Themed::follow(_testButton, [this] {
     _testButton->setIcon(Icons::icon(QStringLiteral("mic"), AppTheme::instance().scheme().primary));
   });
-  connect(_parts.settings, &ChangeNotifier::changed, this, &TranscriberCard::redraw);
-}
-
-QCoro::Task<> TranscriberCard::start() {
-  QPointer<TranscriberCard> self(this);
-  co_await _parts.settings->load();
-  if (!self) co_return;
-  co_await refresh();
-  if (!self) co_return;
-  _loaded = true;
-  redraw();
-  if (_parts.whisper->isInstalling(TranscriptionModel::base)) co_await install();
-}
-
-QCoro::Task<> TranscriberCard::refresh() {
-  QPointer<TranscriberCard> self(this);
-  const bool installed = _parts.whisper->isInstalled(TranscriptionModel::base);
-  const std::optional<QString> problem = co_await _parts.whisper->problem();
-  if (!self) co_return;
-  _installed = installed;
-  _problem = problem;
-  redraw();
-}
-
-QCoro::Task<> TranscriberCard::install() {
-  QPointer<TranscriberCard> self(this);
-  _parts.settings->setAutoDownload();
-  _installing = true;
-  _received = 0;
-  _total = kExpectedModelBytes;
-  _error.reset();
-  redraw();
-  // A named callback, not a temporary in the co_await: GCC 12 destroys such temporaries twice,
-  // which drops the card's guard count once too often and damages the heap when the card goes.
-  std::function<void(qint64, qint64)> onProgress = [self](qint64 received, qint64 total) {
-    if (self) self->showProgress(received, total > 0 ? total : self->_total);
-  };
-  try {
-    co_await _parts.whisper->installModel(TranscriptionModel::base, std::move(onProgress));
-  } catch (const std::exception& error) {
-    if (self) _error = kInstallFailed + QString::fromUtf8(error.what());
-  }
-  if (!self) co_return;
-  _installing = false;
-  _copyingChosen = false;
-  co_await refresh();
 }
 
 QCoro::Task<> TranscriberCard::chooseModelFile() {
   QPointer<TranscriberCard> self(this);
   const std::optional<QString> chosen = co_await _parts.chooseModel(this);
   if (!self || !chosen) co_return;
-  _installing = true;
-  _copyingChosen = true;
-  _received = 0;
-  _total = 0;  // the copy's first report gives it, read on the worker rather than here
-  _error.reset();
-  redraw();
-  try {
-    const QString target = _parts.whisper->engine().modelPath(modelName(TranscriptionModel::base));
-    // Named for the same reason as in install().
-    std::function<void(qint64, qint64)> onProgress = [self](qint64 received, qint64 total) {
-      if (self) self->showProgress(received, total);
-    };
-    co_await ModelFileImport::import(*chosen, target, std::move(onProgress));
-    if (self) _parts.settings->setAutoDownload();
-  } catch (const std::exception& error) {
-    if (self) _error = QString::fromUtf8(error.what());
-  }
-  if (!self) co_return;
-  _installing = false;
-  _copyingChosen = false;
-  co_await refresh();
+  co_await _setup->importFile(*chosen);
 }
 
-void TranscriberCard::showProgress(qint64 received, qint64 total) {
-  _received = received;
-  if (total > 0) _total = total;
-  redraw();
+QCoro::Task<> TranscriberCard::removeModel(QString name) {
+  QPointer<TranscriberCard> self(this);
+  const std::optional<SpeechModel> model = _parts.whisper->speechModels().find(name);
+  const bool yes = co_await _parts.askRemove(this, TranscriberSetup::labelOf(name, model ? model->bytes : 0));
+  if (!self || !yes) co_return;
+  co_await _setup->remove(name);
 }
 
 void TranscriberCard::redraw() {
-  const bool ready = _loaded && _installed;
-  _progress->setVisible(_installing);
-  _progress->setValue(_total < 1 ? std::nullopt
-                                 : std::optional<double>(std::clamp(double(_received) / _total, 0.0, 1.0)));
-  _progressText->setVisible(_installing);
-  _progressText->setText(progressText(_received, _total, _copyingChosen));
+  const TranscriberSetup& setup = *_setup;
+  const bool loaded = setup.loaded();
+  const bool ready = loaded && setup.installed();
+  const bool busy = setup.busy();
+  _explanation->setText(setup.explanation());
+  redrawChoices();
+  _models->setEnabled(loaded && !busy);
+  _progress->setVisible(busy);
+  const bool measured = setup.total() >= 1 && setup.work() != TranscriberSetup::Work::copying;
+  _progress->setValue(measured ? std::optional<double>(std::clamp(double(setup.received()) / setup.total(), 0.0, 1.0))
+                               : std::nullopt);
+  _progressText->setVisible(busy);
+  _progressText->setText(setup.progressText());
   _readyRow->setVisible(ready);
   _readyButton->setVisible(!ready);
-  _readyButton->setLabel(_installing ? kGettingReady : kGetReady);
-  _readyButton->setBusy(_installing);
-  _readyButton->setAction(_loaded && !_installing ? std::function<void()>([this] {
-    startDetached(install(), QStringLiteral("transcriber install"));
+  _readyButton->setLabel(busy ? kGettingReady : kGetReady);
+  _readyButton->setBusy(busy);
+  _readyButton->setAction(loaded && !busy ? std::function<void()>([this] {
+    startDetached(_setup->getReady(), QStringLiteral("transcriber install"));
   })
-                                                  : std::function<void()>());
-  const bool missing = _loaded && !_installed && !_installing;
+                                          : std::function<void()>());
+  _cancelButton->setVisible(setup.canCancel());
+  const bool missing = loaded && !setup.installed() && !busy;
   _where->setVisible(missing);
-  if (missing) _where->setText(whereText(_parts.whisper->engine().modelPath(modelName(TranscriptionModel::base))));
+  if (missing) _where->setText(whereText(_parts.whisper->modelPath(setup.chosen())));
   _chooseButton->setVisible(missing);
-  _testButton->setEnabled(ready && !_problem && !_installing);
-  _readyFirst->setVisible(_loaded && !_installed);
-  _errorText->setVisible(_error.has_value());
-  _errorText->setText(_error.value_or(QString()));
-  _problemText->setVisible(ready && _problem.has_value());
-  _problemText->setText(_problem.value_or(QString()));
-  _languages->setEnabled(_loaded);
-  const int current = _languages->findData(_parts.settings->language());
+  _testButton->setEnabled(ready && !setup.problem() && !busy);
+  _readyFirst->setVisible(loaded && !setup.installed());
+  _errorText->setVisible(setup.error().has_value());
+  _errorText->setText(setup.error().value_or(QString()));
+  _problemText->setVisible(ready && setup.problem().has_value());
+  _problemText->setText(setup.problem().value_or(QString()));
+  redrawRemovable();
+  _languages->setEnabled(loaded);
+  const int current = _languages->findData(setup.language());
   if (current >= 0 && current != _languages->currentIndex()) _languages->setCurrentIndex(current);
-  setSummary(summaryOf(_installed));
+  setSummary(setup.summary());
+}
+
+void TranscriberCard::redrawChoices() {
+  const QList<TranscriberSetup::Choice> choices = _setup->choices();
+  QStringList shown;
+  for (const TranscriberSetup::Choice& choice : choices) {
+    shown << choice.name + QLatin1Char('|') + choice.label + QLatin1Char('|') + QString::number(choice.enabled);
+  }
+  QSignalBlocker quiet(_models);
+  if (shown == _shownChoices) {
+    _models->setCurrentIndex(_models->findData(_setup->chosen()));
+    return;
+  }
+  _shownChoices = shown;
+  _models->clear();
+  auto* items = qobject_cast<QStandardItemModel*>(_models->model());
+  for (const TranscriberSetup::Choice& choice : choices) {
+    _models->addItem(choice.label, choice.name);
+    if (items) items->item(_models->count() - 1)->setEnabled(choice.enabled);
+  }
+  _models->setCurrentIndex(_models->findData(_setup->chosen()));
+}
+
+void TranscriberCard::redrawRemovable() {
+  const QStringList names = _setup->loaded() && !_setup->busy() ? _setup->removable() : QStringList();
+  _removable->setVisible(!names.isEmpty());
+  if (names == _shownRemovable) return;
+  _shownRemovable = names;
+  while (QLayoutItem* row = _removableRows->takeAt(0)) {
+    delete row->widget();
+    delete row;
+  }
+  for (const QString& name : names) {
+    const std::optional<SpeechModel> model = _parts.whisper->speechModels().find(name);
+    auto* row = new QWidget();
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->addWidget(text(TextRole::bodySmall, &ColorScheme::onSurfaceVariant,
+                         alsoHereText(TranscriberSetup::labelOf(name, model ? model->bytes : 0))),
+                    1);
+    QPushButton* remove = outlined(kRemove, QStringLiteral("Removes this model's file from the computer"));
+    remove->setObjectName(QStringLiteral("remove-") + name);
+    connect(remove, &QPushButton::clicked, this,
+            [this, name] { startDetached(removeModel(name), QStringLiteral("transcriber model removal")); });
+    line->addWidget(remove);
+    _removableRows->addWidget(row);
+  }
+}
+
+QPushButton* TranscriberCard::removeButton(const QString& name) const {
+  auto* button = _removable->findChild<QPushButton*>(QStringLiteral("remove-") + name);
+  return button && button->isVisibleTo(this) ? button : nullptr;
 }
 
 QStringList TranscriberCard::shownTexts() const {

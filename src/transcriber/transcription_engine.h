@@ -20,6 +20,10 @@ public:
 
   // Where the installed model of that name lives: "<support>/ggml-<name>.bin".
   virtual QString modelPath(const QString& modelName) const = 0;
+  // Whether the installed model of that name holds all its layout announces, so that the
+  // recogniser may load it. Reads the file on a worker; asked again about an unchanged file,
+  // it answers without reading it.
+  virtual QCoro::Task<bool> modelIsWhole(QString modelName) = 0;
   // The whole text of a recording, as the recogniser gives it. Fails with the StateError
   // "The transcriber could not read the recording." when the recogniser answers nothing.
   virtual QCoro::Task<QString> transcribe(QString audioPath, QString language, QString modelName,

@@ -2,7 +2,7 @@
 
 #include "base/debug_log.h"
 #include "platform/preferences.h"
-#include "transcriber/whisper_transcriber.h"
+#include "transcriber/speech_models.h"
 
 #include <QMetaType>
 
@@ -31,14 +31,12 @@ const QList<TranscriptionSettings::Language>& TranscriptionSettings::languages()
 }
 
 TranscriptionSettings::TranscriptionSettings(Preferences& preferences, QObject* parent)
-    : ChangeNotifier(parent), _preferences(preferences) {}
+    : ChangeNotifier(parent), _preferences(preferences), _model(SpeechModels::kDefault) {}
 
 TranscriptionSettings& TranscriptionSettings::instance() {
   static auto* settings = new TranscriptionSettings(Preferences::instance());
   return *settings;
 }
-
-TranscriptionModel TranscriptionSettings::model() const { return TranscriptionModel::base; }
 
 QFuture<void> TranscriptionSettings::load() {
   if (!_loading) {
@@ -56,10 +54,12 @@ void TranscriptionSettings::_read() {
     const bool preferDevice = _preferences.boolValue(kPreferDeviceKey).value_or(true);
     const bool autoDownload = _preferences.boolValue(kAutoDownloadKey).value_or(true);
     const QString language = _preferences.stringValue(kLanguageKey).value_or(QStringLiteral("auto"));
+    const QString model = _preferences.stringValue(kModelKey).value_or(SpeechModels::kDefault);
     _recordings = recordings;
     _preferDevice = preferDevice;
     _autoDownload = autoDownload;
     _language = language;
+    _model = model;
   } catch (const std::exception& error) {
     debugLog(kLogContext, error);
   }
@@ -70,8 +70,20 @@ void TranscriptionSettings::_read() {
 
 void TranscriptionSettings::setLanguage(const QString& code) {
   _language = code;
+  const bool modelGivesWay = code != QStringLiteral("en") && SpeechModel::isEnglishOnly(_model);
+  if (modelGivesWay) _model.chop(3);
   notifyListeners();
   _save(kLanguageKey, code);
+  if (modelGivesWay) _save(kModelKey, _model);
+}
+
+void TranscriptionSettings::setModel(const QString& name) {
+  _model = name;
+  const bool english = SpeechModel::isEnglishOnly(name) && _language != QStringLiteral("en");
+  if (english) _language = QStringLiteral("en");
+  notifyListeners();
+  _save(kModelKey, name);
+  if (english) _save(kLanguageKey, _language);
 }
 
 void TranscriptionSettings::setAutoDownload() {

@@ -11,7 +11,6 @@
 #include <optional>
 
 class Preferences;
-enum class TranscriptionModel;
 
 // The user's transcription choices, held in memory and in the preference store. Listeners
 // hear when they have been read and when the language changes.
@@ -21,6 +20,7 @@ public:
   static inline const QString kPreferDeviceKey = QStringLiteral("transcription.preferDevice");
   static inline const QString kAutoDownloadKey = QStringLiteral("transcription.autoDownload");
   static inline const QString kLanguageKey = QStringLiteral("transcription.language");
+  static inline const QString kModelKey = QStringLiteral("transcription.model");
 
   struct Language {
     QString code;
@@ -43,11 +43,15 @@ public:
   bool preferDevice() const { return _preferDevice; }
   bool autoDownload() const { return _autoDownload; }
   const QString& language() const { return _language; }
-  // Always the base model; not stored.
-  TranscriptionModel model() const;
+  // The speech model every transcription uses, by name ("base", "small.en").
+  const QString& model() const { return _model; }
 
-  // Takes effect and notifies at once, then stores the code.
+  // Takes effect and notifies at once, then stores the code. An English-only model gives way
+  // to its multilingual sibling for any language but English.
   void setLanguage(const QString& code);
+  // Takes effect and notifies at once, then stores the name. An English-only model sets the
+  // language to English.
+  void setModel(const QString& name);
   // Stores that the built-in transcriber is wanted; nobody is notified.
   void setAutoDownload();
 
@@ -61,6 +65,7 @@ private:
   bool _preferDevice = true;
   bool _autoDownload = true;
   QString _language = QStringLiteral("auto");
+  QString _model;
   bool _loaded = false;
   std::optional<OneShot<void>> _loading;
 };

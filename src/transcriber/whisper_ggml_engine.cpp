@@ -1,7 +1,9 @@
 #include "transcriber/whisper_ggml_engine.h"
 
+#include "base/on_worker.h"
 #include "base/state_error.h"
 #include "platform/standard_folders.h"
+#include "platform/whisper/whisper_model_file.h"
 
 #include <chrono>
 
@@ -19,6 +21,11 @@ _WhisperGgmlEngine::_WhisperGgmlEngine(QString modelFolder, WhisperDecoding deco
 QString _WhisperGgmlEngine::modelPath(const QString& modelName) const {
   const QString folder = _modelFolder ? *_modelFolder : StandardFolders::instance().support();
   return folder + QStringLiteral("/ggml-") + modelName + QStringLiteral(".bin");
+}
+
+QCoro::Task<bool> _WhisperGgmlEngine::modelIsWhole(QString modelName) {
+  const auto check = [path = modelPath(modelName)] { return WhisperModelFile::isWholeFile(path); };
+  co_return co_await onWorker(check);
 }
 
 QString _WhisperGgmlEngine::_lang(const QString& language, const QString& modelName) {

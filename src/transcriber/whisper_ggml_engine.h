@@ -14,6 +14,7 @@ public:
   explicit _WhisperGgmlEngine(QString modelFolder, WhisperDecoding decoding = {});
 
   QString modelPath(const QString& modelName) const override;
+  QCoro::Task<bool> modelIsWhole(QString modelName) override;
   QCoro::Task<QString> transcribe(QString audioPath, QString language, QString modelName,
                                   PercentCallback onProgress) override;
   QCoro::Task<QList<TimedWords>> transcribeTimed(QString audioPath, QString language, QString modelName,

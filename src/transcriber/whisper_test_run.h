@@ -25,8 +25,7 @@ public:
   using MicFactory = std::function<std::unique_ptr<MicRecorder>()>;
 
   static constexpr int kSeconds = 5;
-  static inline const QString kNoMicrophone =
-      QStringLiteral("This app needs the microphone. Allow it in this device's settings, then try again.");
+  static inline const QString kNoMicrophone = MicRecorder::kNoMicrophone;
   static inline const QString kFailurePrefix = QStringLiteral("The transcriber could not run: ");
 
   WhisperTestRun(WhisperTranscriber& whisper, MicFactory makeMic = &platformMicRecorder, QObject* parent = nullptr);

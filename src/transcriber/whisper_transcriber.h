@@ -2,6 +2,8 @@
 
 #include "media/timed_words.h"
 #include "platform/asset_bundle.h"
+#include "platform/file_download.h"
+#include "transcriber/speech_models.h"
 #include "transcriber/transcription_engine.h"
 #include "transcriber/transcription_settings.h"
 
@@ -16,19 +18,23 @@
 #include <memory>
 #include <optional>
 
-// The speech models the built-in transcriber knows.
-enum class TranscriptionModel { base };
+// The key, among the application's assets, of the model the build may carry: the base model,
+// under the name it has always had there, whichever form of it the build was given.
+std::optional<QString> modelAssetKey(const QString& modelName);
 
-// "base" for the base model.
-QString modelName(TranscriptionModel model);
-// The key of the model's file among the application's assets.
-QString modelAssetKey(TranscriptionModel model);
+// What an install is doing: copying the model out of the program's assets, or downloading it.
+enum class InstallStep { copying, downloading };
+struct InstallProgress {
+  InstallStep step = InstallStep::copying;
+  qint64 received = 0;
+  qint64 total = 0;  // 0 while unknown
+};
+using InstallListener = std::function<void(const InstallProgress&)>;
 
-// Received and total bytes of an install.
-using InstallProgress = std::function<void(qint64 received, qint64 total)>;
-
-// The transcriber built into the application: whisper.cpp with the base model, installed
-// once from the application's assets into the support folder. Nothing leaves the device.
+// The transcriber built into the application: whisper.cpp with the model the user chose (the
+// base model until then). A model comes from the program's assets when the build carries it,
+// else it is downloaded once, on request, from the address of the model table and checked
+// against the checksum pinned there. Nothing about a recording leaves the computer.
 class WhisperTranscriber {
 public:
   using EngineFactory = std::function<std::unique_ptr<TranscriptionEngine>()>;
@@ -36,25 +42,47 @@ public:
   // The engine is made by the factory at its first use and kept.
   explicit WhisperTranscriber(EngineFactory engineFactory = &createEngine,
                               TranscriptionSettings& settings = TranscriptionSettings::instance(),
-                              const AssetBundle& assets = AssetBundle::instance());
+                              const AssetBundle& assets = AssetBundle::instance(),
+                              SpeechModels models = SpeechModels::fromEnvironment());
+  ~WhisperTranscriber();
 
-  // Over the real engine, settings and assets, for the whole program.
+  // Over the real engine, settings, assets and model table, for the whole program.
   static WhisperTranscriber& instance();
 
-  // Installs the base model unless it is there or on its way. Never fails: a failure is
-  // logged under "whisper auto-download".
+  // Copies the base model out of the program's assets when it is missing there and the build
+  // carries it. Never downloads, whatever the settings say, and never fails: a failure is
+  // logged under "whisper model copy".
   QCoro::Task<> ensureDefaultModel();
-  // One copy per model at a time: every caller while it runs awaits the same copy and sees
-  // the same failure; a call after a failed copy starts a new one.
-  QCoro::Task<> installModel(TranscriptionModel model, InstallProgress onProgress = nullptr);
-  bool isInstalled(TranscriptionModel model);
-  bool isInstalling(TranscriptionModel model) const;
+  // Puts the model in place: copied from the assets when they hold it, else downloaded. One
+  // install per model at a time: every caller while it runs awaits the same one and sees the
+  // same failure; a call after a failed install starts a new one.
+  QCoro::Task<> installModel(QString name, InstallListener onProgress = nullptr);
+  // Stops the model's download: everyone waiting for it fails with DownloadCancelled.
+  void cancelInstall(const QString& name);
+  bool isInstalled(const QString& name);
+  bool isInstalling(const QString& name) const;
+  // How far the model's install has come, while one runs.
+  std::optional<InstallProgress> installProgress(const QString& name) const;
+  // The models in the table, and the chosen one, whose files are in place (read on a worker).
+  QCoro::Task<QStringList> installedModels();
+  // Removes the model's file and whatever a download of it left.
+  QCoro::Task<> removeModel(QString name);
+  const SpeechModels& speechModels() const { return _models; }
+  QString modelPath(const QString& name);
 
   // Why transcription cannot run now, or none. Asked afresh every time.
   QCoro::Task<std::optional<QString>> problem();
   static bool ffmpegOnPath();
   static QString ffmpegMissingText();
+  // "Download the base model first.", for the model named.
+  static QString noModelText(const QString& name);
+  static bool isNoModelText(const QString& text);
   static inline const QString kNoModelText = QStringLiteral("Download the base model first.");
+  // A model that is not whole never reaches the recogniser: it is set aside
+  // ("<model>.damaged"), so that the model counts as missing and is got again.
+  static inline const QString kDamagedModelText = QStringLiteral(
+      "The speech model was damaged or incomplete, so it was set aside. Get it ready again under Transcriber in "
+      "Settings.");
 
   // The whole text of a recording, tidied. Fails with StateError when transcription
   // cannot run or the recogniser answers nothing.
@@ -72,11 +100,12 @@ public:
   void closeEngine();
 
 private:
-  QCoro::Task<> _download();
+  QCoro::Task<> _install(QString name);
   QCoro::Task<> _copyOut(QString assetKey, QString path);
-  QString _pathOf();
-  QString _pathOf(TranscriptionModel model);
-  QFuture<void> _startInstall(TranscriptionModel model);
+  QCoro::Task<> _download(QString name);
+  QFuture<void> _startInstall(const QString& name);
+  void _tell(const QString& name, const InstallProgress& progress);
+  QCoro::Task<bool> _setAsideIfDamaged(QString name);
   template <typename T>
   QCoro::Task<T> _reading(QString path, std::function<QCoro::Task<T>(QString)> read);
   QCoro::Task<QString> _readText(QString audioPath, PercentCallback onProgress);
@@ -86,10 +115,11 @@ private:
   std::unique_ptr<TranscriptionEngine> _engine;
   TranscriptionSettings& _settings;
   const AssetBundle& _assets;
-  std::map<TranscriptionModel, QFuture<void>> _installs;
-  // The copy from the assets reports no progress; listeners are kept for the life of
-  // an install only.
-  std::map<TranscriptionModel, QList<InstallProgress>> _installListeners;
+  SpeechModels _models;
+  std::map<QString, QFuture<void>> _installs;
+  std::map<QString, QList<InstallListener>> _installListeners;
+  std::map<QString, InstallProgress> _installProgress;
+  std::map<QString, FileDownload*> _downloads;  // the downloads in flight, for Cancel
 };
 
 // The entry start-up calls to make sure the model is there.

@@ -12,6 +12,7 @@
 #include "support/await_task.h"
 #include "support/media_fixtures.h"
 #include "support/scripted_transcriber.h"
+#include "support/unwritable.h"
 #include "ui/dialogs/kelvo_dialog_frame.h"
 #include "ui/dialogs/kelvo_text_dialog.h"
 #include "ui/kit/kelvo_clamped_text.h"
@@ -30,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -77,6 +79,7 @@ struct Home {
 };
 
 QStringList filesIn(const QString& folder) { return QDir(folder).entryList(QDir::Files, QDir::Name); }
+
 }  // namespace
 
 // The recording card on the home list: renaming, deleting, its words and its keys, against
@@ -110,12 +113,17 @@ private slots:
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QString>("said");
+    QTest::addColumn<bool>("playsOn");
     QTest::addRow("spaces round and a question mark")
-        << "  My talk? " << QStringList{"My talk.m4a", "Notes.m4a"} << QString();
-    QTest::addRow("only question marks") << "???" << QStringList{"Notes.m4a", "Talk.m4a"} << QString();
-    QTest::addRow("the same name") << "Talk" << QStringList{"Notes.m4a", "Talk.m4a"} << QString();
-    QTest::addRow("a name that is taken")
-        << "Notes" << QStringList{"Notes.m4a", "Talk.m4a"} << "There is already a recording called Notes.";
+        << "  My talk? " << QStringList{"My talk.m4a", "Notes.m4a"} << QString() << false;
+    QTest::addRow("only question marks") << "???" << QStringList{"Notes.m4a", "Talk.m4a"} << QString() << true;
+    QTest::addRow("the same name") << "Talk" << QStringList{"Notes.m4a", "Talk.m4a"} << QString() << true;
+    QTest::addRow("a name that is taken") << "Notes" << QStringList{"Notes.m4a", "Talk.m4a"}
+                                          << "There is already a recording called Notes." << true;
+    // The file system refuses it only when it is asked, after playback stopped.
+    QTest::addRow("a name longer than the file system takes")
+        << QString(300, 'a') << QStringList{"Notes.m4a", "Talk.m4a"} << "Could not rename it: File name too long"
+        << false;
   }
   void renamingByTheName() {
     QFETCH(QString, typed);
@@ -137,7 +145,7 @@ private slots:
     QTRY_COMPARE(filesIn(_folder), files);
     if (!said.isEmpty()) QTRY_COMPARE(NotificationBar::currentText().value_or(QString()), said);
     // A recording that gets a new name stops playing first; one that keeps its name plays on.
-    QCOMPARE(home.playing.isFor(_talk), files.contains("Talk.m4a"));
+    QTEST(home.playing.isFor(_talk), "playsOn");
     if (files.contains("My talk.m4a")) QTRY_VERIFY(home.card(_folder + "/My talk.m4a"));
   }
 
@@ -165,6 +173,26 @@ private slots:
     QTRY_COMPARE(home.library->files(), QStringList{_notes});
     QCOMPARE(home.playing.current(), std::nullopt);
     QCOMPARE(home.registry.owner(), nullptr);
+  }
+
+  // A folder that refuses the delete: the card says so, and the recording stays listed.
+  void aDeleteThatFailsSaysWhy() {
+    Home home(_folder);
+    QTRY_VERIFY(home.card(_talk));
+    QVERIFY(setUnwritable(_folder, true));
+    auto writable = qScopeGuard([this] { setUnwritable(_folder, false); });
+    home.card(_talk)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(home.card(_talk), Qt::Key_Delete);
+    QTRY_VERIFY(home.dialogButton("Delete"));
+    home.dialogButton("Delete")->click();
+    QTRY_VERIFY(NotificationBar::currentText().value_or(QString()).startsWith("Could not delete it: "));
+    writable.dismiss();
+    QVERIFY(setUnwritable(_folder, false));
+    const QString said = *NotificationBar::currentText();
+    QVERIFY2(said == "Could not delete it: Permission denied" || said == "Could not delete it: Operation not permitted",
+             qPrintable(said));
+    QCOMPARE(filesIn(_folder), QStringList({"Notes.m4a", "Talk.m4a"}));
+    QVERIFY(home.card(_talk));
   }
 
   void theWordsCanBeCopiedEditedAndRead() {

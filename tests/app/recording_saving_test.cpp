@@ -17,6 +17,7 @@
 #include "support/await_task.h"
 #include "support/media_fixtures.h"
 #include "support/scripted_transcriber.h"
+#include "support/unwritable.h"
 #include "ui/dialogs/kelvo_dialog_frame.h"
 #include "ui/dialogs/kelvo_menu_sheet.h"
 #include "ui/kit/lazy_column.h"
@@ -156,21 +157,12 @@ int rateOf(const QString& path) {
   return measure ? measure->bitsPerSecond : -1;
 }
 
-// Makes a folder take no new file and no rename, also for root (which permissions do not stop).
-bool setUnwritable(const QString& folder, bool unwritable) {
-  if (::geteuid() == 0) {
-    return QProcess::execute("chattr", {unwritable ? "+i" : "-i", folder}) == 0;
-  }
-  const QFile::Permissions owner = QFile::ReadOwner | QFile::ExeOwner;
-  return QFile::setPermissions(folder, unwritable ? owner : owner | QFile::WriteOwner);
-}
-
 QStringList filesIn(const QString& folder) {
   return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 }  // namespace
 
-// "Save to phone", its smaller copy and "Share" as the home list runs them, with real files,
+// "Save a copy…", its smaller copy and "Share" as the home list runs them, with real files,
 // real ffmpeg and the user's answers standing in for the dialogs the desktop draws.
 class RecordingSavingTest : public QObject {
   Q_OBJECT

@@ -1,12 +1,15 @@
 #include "platform/audio/audio_test_support.h"
 #include "support/screenshots.h"
+#include "support/unwritable.h"
 
 #include "app/kelvo_suite_sound_recorder_app.h"
 #include "app/recordings_library.h"
 #include "app/recordings_page.h"
+#include "platform/audio/microphone_choice.h"
 #include "platform/standard_folders.h"
 #include "sound_recorder/active_recording.h"
 #include "sound_recorder/background_record_page.h"
+#include "sound_recorder/record_looks.h"
 #include "sound_recorder/record_view.h"
 #include "sound_recorder/recording_bar.h"
 #include "sound_recorder/recording_place.h"
@@ -25,6 +28,8 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <QtTest>
 
@@ -113,6 +118,7 @@ private slots:
     BackgroundRecordPage* page = startRecording();
     QCOMPARE(page->appBar()->title(), QStringLiteral("Record audio"));
     QCOMPARE(page->view()->stateText(), QStringLiteral("Recording"));
+    QCOMPARE(page->view()->deviceText(), QStringLiteral("Microphone: KelvoMic"));
     QVERIFY(page->view()->stopButton()->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(page->view()->levelBar()->fraction() > 0.3, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(page->view()->timeText(), QStringLiteral("00:03"), 6000);
@@ -133,6 +139,31 @@ private slots:
     const QVector<qint16> heard = decodeWithFfmpeg(kept);
     QVERIFY(peakDb(heard) > -30);
     QCOMPARE(stagedTakes(), QStringList());
+  }
+
+  // The virtual microphone gives only zeros until something is played into it.
+  void aMicrophoneThatHearsNothingIsToldUntilSoundComes() {
+    BackgroundRecordPage* page = startRecording();
+    RecordView* view = page->view();
+    QCOMPARE(view->noticeText(), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(view->noticeText(), RecordLooks::kNoSoundNotice, 8000);
+    QVERIFY(_recording.started());
+    QCOMPARE(view->stateText(), QStringLiteral("Recording"));
+    snap(_app.get(), "no-sound");
+    MicFeed feed(_speech);
+    QTRY_COMPARE_WITH_TIMEOUT(view->noticeText(), QString(), 5000);
+    QVERIFY(_recording.started());
+  }
+
+  // A chosen microphone that is not connected: the take comes from the system default, and
+  // the screen says both.
+  void aChosenMicrophoneThatIsAwayIsSaid() {
+    MicrophoneChoice::instance().choose({"kelvo_unplugged", "Old headset"});
+    MicFeed feed(_speech);
+    BackgroundRecordPage* page = startRecording();
+    QCOMPARE(page->view()->deviceText(), QStringLiteral("Microphone: KelvoMic"));
+    QCOMPARE(page->view()->noticeText(), RecordLooks::notConnectedNotice("Old headset"));
+    MicrophoneChoice::instance().choose({QByteArray(), MicrophoneChoice::kSystemDefault});
   }
 
   void pausingGreysTheScreenAndStopsTheClock() {
@@ -246,13 +277,48 @@ private slots:
     QCOMPARE(_library.files().size(), before);
   }
 
+  // A take the recordings folder refuses is said to wait, stays whole in the staging folder,
+  // and goes in under its own name with the next take the folder takes, never called cut
+  // short.
+  void aTakeTheFolderRefusesWaitsForIt() {
+    const QString folder = _library.folderPath();
+    QVERIFY(QDir().mkpath(folder));
+    const qsizetype before = _library.files().size();
+    MicFeed feed(_speech);
+    QVERIFY(setUnwritable(folder, true));
+    auto writable = qScopeGuard([folder] { setUnwritable(folder, false); });
+    BackgroundRecordPage* page = startRecording();
+    QTest::qWait(1200);
+    page->view()->stopButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(NotificationBar::currentText().value_or(QString()).startsWith("Could not keep"), 10000);
+    writable.dismiss();
+    QVERIFY(setUnwritable(folder, false));
+    const QString said = *NotificationBar::currentText();
+    QVERIFY2(said == "Could not keep the recording: Operation not permitted. It is safe and will be kept when the "
+                     "folder can be written." ||
+                 said == "Could not keep the recording: Permission denied. It is safe and will be kept when the "
+                         "folder can be written.",
+             qPrintable(said));
+    QCOMPARE(stagedTakes().filter(QRegularExpression("\\.m4a$")).size(), 1);
+    QCOMPARE(_library.files().size(), before);
+    QTRY_VERIFY(!_recording.saving().value());
+
+    page = startRecording();
+    QTest::qWait(1200);
+    page->view()->stopButton()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(_library.files().size(), before + 2, 10000);
+    QTRY_VERIFY(NotificationBar::currentText().value_or(QString()).contains("Kept the recording that waited"));
+    QVERIFY2(NotificationBar::currentText()->startsWith("Recorded: Recording "), qPrintable(*NotificationBar::currentText()));
+    QCOMPARE(stagedTakes(), QStringList());
+  }
+
   // A failed start shows its message alone: no clock, no buttons.
   void aFailureShowsOnlyItsMessage() {
     RecordView view({});
     view.resize(900, 600);
-    view.setState({ActiveRecording::kNoPermission, false, false});
+    view.setState({ActiveRecording::kNoMicrophone, false, false});
     view.show();
-    QCOMPARE(view.errorText(), ActiveRecording::kNoPermission);
+    QCOMPARE(view.errorText(), ActiveRecording::kNoMicrophone);
     QVERIFY(!view.stopButton()->isVisible());
     QVERIFY(!view.cancelButton()->isVisible());
     snap(&view, "failed");

@@ -17,6 +17,8 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include <cstdio>
+
 using namespace std::chrono;
 using MediaFixtures::bytes;
 
@@ -148,6 +150,26 @@ private slots:
     QVERIFY(QFile::remove(old));
     QCOMPARE(library.detailsOf(old), QStringLiteral("Tue, Mar. 5, 2024 · 10:00 am · 2 KB"));
     QCOMPARE(RecordingsLibrary::nameOf(library.files().first()), QStringLiteral("no extension"));
+  }
+
+  // A name in another encoding (Latin-1 "café" on a UTF-8 system) cannot be named by the
+  // program: it is left out with a log line, and every other recording shows.
+  void aNameThatIsNotTextHidesNothingElse() {
+    QVERIFY(QDir().mkpath(_folder));
+    QVERIFY(bytes(_folder + "/Talk.m4a", "talk"));
+    const QByteArray latin1 = QFile::encodeName(_folder) + "/caf\xe9.m4a";
+    QFile odd;
+    QVERIFY(odd.open(std::fopen(latin1.constData(), "w"), QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+    odd.close();
+    QStringList lines;
+    setDebugLogSink([&lines](const QString& line) { lines << line; });
+    RecordingsLibrary library({_folder, noLength, nullptr});
+    awaitTask(library.read());
+    setDebugLogSink(nullptr);
+    QVERIFY2(!library.error(), qPrintable(library.error().value_or(QString())));
+    QCOMPARE(library.files(), QStringList{_folder + "/Talk.m4a"});
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().startsWith("recordings: left out caf"), qPrintable(lines.first()));
   }
 
   void failedReadShowsTheErrorUntilAReadWorks() {

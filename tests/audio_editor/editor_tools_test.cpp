@@ -1,5 +1,6 @@
 #include "audio_editor/audio_edit_model.h"
 #include "audio_editor/editor_tools.h"
+#include "base/debug_log.h"
 #include "base/state_error.h"
 #include "ffmpeg/media_conversion.h"
 #include "ffmpeg/test_sounds.h"
@@ -50,11 +51,13 @@ class EditorToolsTest : public QObject {
     QStringList handed;
     bool refuseNewSounds = false;
   };
-  // Each editor works on a copy of its own, so drafts and work folders never meet.
-  std::unique_ptr<Editor> open(const QString& sound) {
+  // Each editor works on a copy of its own, so drafts and work folders never meet. A draft
+  // given is the one the editor finds for that copy.
+  std::unique_ptr<Editor> open(const QString& sound, const QJsonObject& draft = {}) {
     const QString path = _folder.filePath(QString("recordings/Take %1.%2").arg(++_made).arg(QFileInfo(sound).suffix()));
     QDir().mkpath(_folder.filePath("recordings"));
     if (!QFile::copy(sound, path)) return {};
+    if (!draft.isEmpty()) _drafts->save(path, draft);
     auto editor = std::make_unique<Editor>();
     editor->model = std::make_unique<AudioEditModel>(
         path, "Take",
@@ -241,6 +244,44 @@ class EditorToolsTest : public QObject {
     const std::optional<QJsonObject> draft = awaitTask(_drafts->load(model.path()));
     QVERIFY(draft);
     QCOMPARE(draft->value("clip").toString(), second);
+  }
+
+  // The editor removes the files its draft names once they are replaced. A draft naming a
+  // file outside its own work folder (written by hand, damaged, or from an older build) is
+  // dropped, so Copy never removes a recording that such a draft called its clip.
+  void aDraftNamingFilesElsewhereIsDropped_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("where");
+    QTest::addRow("a clip in the recordings folder") << "clip" << "recordings";
+    QTest::addRow("a working file in the recordings folder") << "work" << "recordings";
+    QTest::addRow("a clip reached by going up from the work folder") << "clip" << "up";
+  }
+  void aDraftNamingFilesElsewhereIsDropped() {
+    QFETCH(QString, key);
+    QFETCH(QString, where);
+    const QString precious = _folder.filePath(QString("recordings/Precious %1.wav").arg(_made + 1));
+    QVERIFY(QDir().mkpath(_folder.filePath("recordings")));
+    QVERIFY(QFile::copy(_stereo, precious));
+    QVERIFY(QDir().mkpath(_folder.filePath("support/audio_edit")));
+    const QString named =
+        where == "up" ? _folder.filePath("support/audio_edit/../../recordings/" + QFileInfo(precious).fileName())
+                      : precious;
+    QStringList lines;
+    setDebugLogSink([&lines](const QString& line) { lines << line; });
+    auto editor = open(_stereo, QJsonObject{{key, named}});
+    QVERIFY(editor);
+    AudioEditModel& model = *editor->model;
+    model.setSelection(SoundRange{0, 500});
+    awaitTask(editor->tools->copy());
+    awaitTask(editor->tools->remove());
+    setDebugLogSink(nullptr);
+    QVERIFY(QFile::exists(precious));
+    QCOMPARE(QFileInfo(precious).size(), QFileInfo(_stereo).size());
+    QStringList files = model.history();
+    files << *model.clip();
+    for (const QString& file : files) QVERIFY2(file.startsWith(model.workFolder() + "/"), qPrintable(file));
+    QVERIFY2(lines.size() == 1 && lines.first().startsWith("drafts: ") && lines.first().contains(named),
+             qPrintable(lines.join('\n')));
   }
 
   void pasteOverASelectionReplacesIt() {

@@ -8,6 +8,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 QByteArray contentOf(const QString& path) {
   QFile file(path);
@@ -21,6 +26,13 @@ bool put(const QString& path, const QByteArray& bytes) {
 
 QStringList entriesOf(const QString& folder) {
   return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// Sets when a folder or file was last changed, without following a link.
+bool setChanged(const QString& path, qint64 secondsAgo) {
+  const timespec when{::time(nullptr) - secondsAgo, 0};
+  const timespec times[2] = {when, when};
+  return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 bool isPrivateFolder(const QString& path) {
@@ -56,6 +68,22 @@ private slots:
     const QString temporary = temporaryName.isEmpty() ? QString() : folder.filePath(temporaryName);
     if (!staleTemporary.isEmpty()) QVERIFY(put(temporary, staleTemporary));
     writeFileAtomically(path, "new words", temporary);
+    QCOMPARE(contentOf(path), QByteArray("new words"));
+    QCOMPARE(entriesOf(folder.path()), QStringList{QStringLiteral("notes.txt")});
+  }
+
+  // Whatever stands at a temporary file's name, as a link someone planted there, the write
+  // never goes through it.
+  void aLinkAtTheTemporaryNameIsNeverWrittenThrough() {
+    QTemporaryDir folder;
+    QTemporaryDir elsewhere;
+    const QString precious = elsewhere.filePath(QStringLiteral("precious.m4a"));
+    QVERIFY(put(precious, "a recording"));
+    const QString path = folder.filePath(QStringLiteral("notes.txt"));
+    QVERIFY(QFile::link(precious, path + QStringLiteral(".part")));
+    writeFileAtomically(path, "new words", path + QStringLiteral(".part"));
+    QCOMPARE(contentOf(precious), QByteArray("a recording"));
+    QVERIFY(!QFileInfo(path).isSymLink());
     QCOMPARE(contentOf(path), QByteArray("new words"));
     QCOMPARE(entriesOf(folder.path()), QStringList{QStringLiteral("notes.txt")});
   }
@@ -129,6 +157,60 @@ private slots:
     const QString again = ScratchFolder::path();
     QVERIFY(isPrivateFolder(again));
     QVERIFY(again != scratch);
+  }
+
+  // Scratch folders that killed programs left go at the next start; one that a live program
+  // holds, or that is not the program's, stays.
+  void leftBehindScratchFoldersGo_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("lock");  // "free", "held" or "none"
+    QTest::addColumn<qint64>("changedSecondsAgo");
+    QTest::addColumn<bool>("goes");
+    QTest::addRow("left by a killed program") << "kelvo-scratch-Ab12Cd" << "free" << qint64(0) << true;
+    QTest::addRow("in use by a live program") << "kelvo-scratch-Ab12Cd" << "held" << qint64(3600) << false;
+    QTest::addRow("from before locks") << "kelvo-scratch-Ab12Cd" << "none" << qint64(3600) << true;
+    QTest::addRow("just made, not locked yet") << "kelvo-scratch-Ab12Cd" << "none" << qint64(0) << false;
+    QTest::addRow("another name") << "kelvo-scratch-Ab12" << "free" << qint64(3600) << false;
+    QTest::addRow("another program's") << "other-scratch-Ab12Cd" << "none" << qint64(3600) << false;
+  }
+  void leftBehindScratchFoldersGo() {
+    QFETCH(QString, name);
+    QFETCH(QString, lock);
+    QFETCH(qint64, changedSecondsAgo);
+    QFETCH(bool, goes);
+    QTemporaryDir parent;
+    const QString folder = parent.filePath(name);
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(put(folder + QStringLiteral("/open.wav"), "a big conversion"));
+    int held = -1;
+    if (lock != "none") {
+      QVERIFY(put(folder + QStringLiteral("/lock"), ""));
+      if (lock == "held") {
+        held = ::open(QFile::encodeName(folder + QStringLiteral("/lock")).constData(), O_RDWR | O_CLOEXEC);
+        QVERIFY(held >= 0 && ::flock(held, LOCK_EX | LOCK_NB) == 0);
+      }
+    }
+    QVERIFY(setChanged(folder, changedSecondsAgo));
+    const QStringList removed = ScratchFolder::removeLeftBehind(parent.path());
+    if (held >= 0) ::close(held);
+    QCOMPARE(removed, goes ? QStringList{folder} : QStringList());
+    QCOMPARE(QFileInfo::exists(folder), !goes);
+  }
+
+  // The program's own folder is never taken, and a link with a scratch folder's name is
+  // neither followed nor removed.
+  void theOwnFolderAndLinksStay() {
+    const QString own = ScratchFolder::path();
+    QVERIFY(setChanged(own, 3600));
+    QTemporaryDir elsewhere;
+    QVERIFY(put(elsewhere.filePath(QStringLiteral("precious.m4a")), "a recording"));
+    const QString link = QDir::tempPath() + QStringLiteral("/kelvo-scratch-Zz99Zz");
+    QVERIFY(QFile::link(elsewhere.path(), link));
+    QVERIFY(setChanged(link, 3600));
+    QCOMPARE(ScratchFolder::removeLeftBehind(), QStringList());
+    QVERIFY(QFileInfo::exists(own + QStringLiteral("/lock")));
+    QCOMPARE(contentOf(elsewhere.filePath(QStringLiteral("precious.m4a"))), QByteArray("a recording"));
+    QVERIFY(QFile::remove(link));
   }
 };
 

@@ -209,24 +209,25 @@ private slots:
     QVERIFY(!TranscriptJournal::open(dir.path() + "/missing.wav", dir.path()));
   }
 
-  void aDamagedJournalIsLeftAlone() {
+  // A damaged journal gives nothing, is logged, and is replaced by the next piece stored:
+  // kept as it was, it would keep that recording from ever having a journal again.
+  void aDamagedJournalIsReplaced() {
     const QString recording = _recordings.of(62);
     Setup setup;
     const QString file = TranscriptJournal::open(recording, setup.support)->filePath();
-    const QByteArray damaged = "{\"pieces\":{\"0-30000\":[{\"start\":0,";
-    QVERIFY(MediaFixtures::bytes(file, damaged));
+    QVERIFY(MediaFixtures::bytes(file, "{\"pieces\":{\"0-30000\":[{\"start\":0,"));
     QStringList lines;
     setDebugLogSink([&lines](const QString& line) { lines << line; });
-    QVERIFY(!TranscriptJournal::open(recording, setup.support));
     FirstTranscriberDouble first;
     first.install();
-    const MaybeWords result = awaitTask(setup.chunked.transcribeRange(recording, milliseconds(62000), false, nullptr));
-    QCOMPARE(first.lengths, QList<qint64>({30000, 32000}));
+    const MaybeWords result = awaitTask(setup.chunked.transcribeRange(recording, milliseconds(40000), false, nullptr));
+    QCOMPARE(first.lengths, QList<qint64>({30000, 10000}));
     QCOMPARE(result->size(), 2);
-    QCOMPARE(contentOf(file), damaged);
+    QCOMPARE(TranscriptJournal::open(recording, setup.support)->pieces().keys(), QStringList({"0-30000", "30000-10000"}));
     QCOMPARE(QDir(setup.journalFolder()).entryList(QDir::Files), QStringList{QFileInfo(file).fileName()});
-    QCOMPARE(lines.size(), 2);
-    QVERIFY2(lines.first().startsWith("transcript journal: "), qPrintable(lines.first()));
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().startsWith("transcript journal: ") && lines.first().contains("starts anew"),
+             qPrintable(lines.first()));
   }
 
   void journalText_data() {
@@ -324,7 +325,9 @@ private slots:
     QCOMPARE(text, "read 1 read 3");
     QCOMPARE(reads, 3);
     QCOMPARE(heard, QList<int>({50, 100}));
-    QVERIFY(contentOf(file).contains("\"30000-32000\":[{\"start\":30100,\"end\":30200,\"text\":\"read 3\"}]"));
+    // Written down in full, the recording needs its journal no more.
+    QVERIFY(!QFile::exists(file));
+    QCOMPARE(QDir(setup.journalFolder()).entryList(QDir::Files), QStringList());
   }
 
   void withoutAModelNothingRuns() {

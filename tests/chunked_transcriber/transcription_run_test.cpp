@@ -75,8 +75,12 @@ private slots:
       return chunked.transcribe(std::move(path), fresh, std::move(onProgress));
     });
     QList<qint64> progress;
-    connect(&transcripts.progress(), &ChangeNotifier::changed, this,
-            [&] { progress << transcripts.progress().value(); });
+    // The journal as the last piece left it: once the whole text is written it goes.
+    std::optional<TranscriptJournal> journal;
+    connect(&transcripts.progress(), &ChangeNotifier::changed, this, [&] {
+      progress << transcripts.progress().value();
+      if (progress.last() == 100) journal = TranscriptJournal::open(recording, support);
+    });
 
     transcripts.queue({recording});
     QTRY_VERIFY_WITH_TIMEOUT(!transcripts.busy(), 240000);
@@ -86,9 +90,10 @@ private slots:
     QVERIFY(text);
     QCOMPARE(*text, WhisperTranscriber::tidy(*text));
 
-    // Both pieces are in the journal, each one's words inside its own stretch.
-    const std::optional<TranscriptJournal> journal = TranscriptJournal::open(recording, support);
+    // Both pieces were in the journal, each one's words inside its own stretch; written down
+    // in full, the recording keeps no journal.
     QVERIFY(journal);
+    QVERIFY(!QFile::exists(journal->filePath()));
     QCOMPARE(journal->pieces().keys().size(), 2);
     QCOMPARE(journal->pieces().keys().first(), QStringLiteral("0-30000"));
     QVERIFY(journal->pieces().keys().last().startsWith("30000-"));

@@ -1,8 +1,12 @@
 #include "host/running_copy.h"
+#include "support/media_fixtures.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 #include <chrono>
@@ -14,9 +18,11 @@ namespace {
 constexpr int kStartTimeout = 120000;
 
 // The real program, started offscreen with the test's own private home and runtime folder.
-std::unique_ptr<QProcess> startProgram() {
+std::unique_ptr<QProcess> startProgram(const QStringList& arguments = {}, const QString& folder = {}) {
   auto program = std::make_unique<QProcess>();
   program->setProgram(QStringLiteral(KELVO_PROGRAM));
+  program->setArguments(arguments);
+  if (!folder.isEmpty()) program->setWorkingDirectory(folder);
   program->setProcessChannelMode(QProcess::SeparateChannels);
   program->start();
   return program;
@@ -92,6 +98,53 @@ private slots:
     QLocalServer hung;
     QVERIFY(hung.listen(copy.serverName()));
     QCOMPARE(copy.start(), RunningCopy::Start::unanswered);
+  }
+
+  // Files opened from the file manager: the first start adds those it is given, a later one
+  // hands its own (named from its own working folder) to the first.
+  void filesGivenToEitherStartAreAdded() {
+    QTemporaryDir outside;
+    QVERIFY(MediaFixtures::tone(outside.filePath("First.wav"), 0.3));
+    QVERIFY(MediaFixtures::tone(outside.filePath("sub/Se\u00e7ond take.wav"), 0.3));
+    const QString recordings =
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/recordings");
+    QDir(recordings).removeRecursively();
+    const QString name = RunningCopy().serverName();
+    const auto first = startProgram({outside.filePath("First.wav")});
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(recordings + "/First.wav"), kStartTimeout);
+    QVERIFY(someoneListens(name));
+
+    const auto second = startProgram({QStringLiteral("sub/Se\u00e7ond take.wav")}, outside.path());
+    QVERIFY(second->waitForFinished(kStartTimeout));
+    QCOMPARE(second->exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(recordings + "/Se\u00e7ond take.wav"), 30000);
+    QVERIFY(QFile::exists(outside.filePath("sub/Se\u00e7ond take.wav")));
+    QCOMPARE(first->state(), QProcess::Running);
+    stop(*first);
+  }
+
+  void filesComeWithTheRequestForTheWindow() {
+    RunningCopy first;
+    QCOMPARE(first.start(), RunningCopy::Start::first);
+    QSignalSpy files(&first, &RunningCopy::filesHandedOver);
+    QSignalSpy asked(&first, &RunningCopy::frontRequested);
+    QLocalSocket later;
+    later.connectToServer(first.serverName());
+    QVERIFY(later.waitForConnected(5000));
+    const QString odd = QStringLiteral("/tmp/two\nlines $(x) \u00fc.wav");
+    later.write("open " + QUrl::fromLocalFile("/tmp/a b.wav").toEncoded() + "\n");
+    later.write("open " + QUrl::fromLocalFile(odd).toEncoded() + "\n");
+    later.write("open https://example.org/c.wav\n");
+    later.write("front\n");
+    QTRY_VERIFY_WITH_TIMEOUT(later.canReadLine(), 30000);
+    QCOMPARE(later.readLine(), QByteArray("shown\n"));
+    QCOMPARE(files.count(), 1);
+    QCOMPARE(files.first().first().toStringList(), QStringList({"/tmp/a b.wav", odd}));
+    QCOMPARE(asked.count(), 1);
+    // A later request on the same connection brings no files of the one before.
+    later.write("front\n");
+    QTRY_COMPARE_WITH_TIMEOUT(asked.count(), 2, 30000);
+    QCOMPARE(files.count(), 1);
   }
 
   void aLaterStartAsksForTheWindowAndIsAnswered() {

@@ -6,6 +6,7 @@
 #include "platform/preferences.h"
 #include "support/await_task.h"
 #include "support/media_fixtures.h"
+#include "support/unwritable.h"
 
 #include <QDir>
 #include <QProcess>
@@ -21,15 +22,6 @@
 using MediaFixtures::bytes;
 
 namespace {
-// Makes a folder take no new file and no rename, also for root (which permissions do not stop).
-bool setUnwritable(const QString& folder, bool unwritable) {
-  if (::geteuid() == 0) {
-    return QProcess::execute("chattr", {unwritable ? "+i" : "-i", folder}) == 0;
-  }
-  const QFile::Permissions owner = QFile::ReadOwner | QFile::ExeOwner;
-  return QFile::setPermissions(folder, unwritable ? owner : owner | QFile::WriteOwner);
-}
-
 QByteArray contentOf(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
@@ -156,6 +148,59 @@ class SavingTest : public QObject {
 
     DialogAnswer cancelled{std::nullopt, {}};
     QCOMPARE(awaitTask(saveFileToDevice(recording, "Talk.m4a", cancelled.function())), std::nullopt);
+  }
+
+  // A private file stays private when a save replaces it.
+  void aSaveOverAFileKeepsWhoMayReadIt_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addRow("owner only") << 0600;
+    QTest::addRow("owner and group") << 0640;
+    QTest::addRow("read-only for all") << 0444;
+  }
+  void aSaveOverAFileKeepsWhoMayReadIt() {
+    QFETCH(int, mode);
+    QTemporaryDir temp;
+    const QString recording = temp.filePath("Talk.m4a");
+    QVERIFY(bytes(recording, "new sound"));
+    QVERIFY(::chmod(QFile::encodeName(recording).constData(), 0644) == 0);
+    const QString chosen = temp.filePath("phone/Talk.m4a");
+    QVERIFY(bytes(chosen, "the user's own file"));
+    QVERIFY(::chmod(QFile::encodeName(chosen).constData(), mode_t(mode)) == 0);
+    copyFileReplacing(recording, chosen);
+    struct stat after {};
+    QVERIFY(::stat(QFile::encodeName(chosen).constData(), &after) == 0);
+    QCOMPARE(int(after.st_mode & 0777), mode);
+    QCOMPARE(contentOf(chosen), QByteArray("new sound"));
+  }
+
+  // A save that was killed left its half copy beside the file it was making. The next save to
+  // that name removes it, and nothing else: not another file's, not one a save of this run is
+  // writing, not a name that is not the program's, not a link.
+  void aSaveRemovesTheHalfCopyAKilledSaveToThatNameLeft() {
+    QTemporaryDir temp;
+    const QString recording = temp.filePath("Talk.m4a");
+    QVERIFY(bytes(recording, "new sound"));
+    const QString folder = temp.filePath("phone");
+    const QDateTime longAgo = QDateTime::currentDateTime().addDays(-1);
+    const auto put = [&](const QString& name, const QDateTime& when) {
+      QVERIFY(bytes(folder + "/" + name, "half"));
+      QFile file(folder + "/" + name);
+      QVERIFY(file.open(QIODevice::ReadWrite));
+      QVERIFY(file.setFileTime(when, QFileDevice::FileModificationTime));
+    };
+    put("Talk.m4a.1a2b3c4d.part", longAgo);                // killed: goes
+    put("Talk.m4a.9f8e7d6c.part", QDateTime::currentDateTime());  // being written now
+    put("Other.m4a.1a2b3c4d.part", longAgo);               // another file's
+    put("Talk.m4a.part", longAgo);                         // not the program's name
+    const QString precious = temp.filePath("precious.m4a");
+    QVERIFY(bytes(precious, "precious"));
+    QVERIFY(QFile::link(precious, folder + "/Talk.m4a.deadbeef.part"));
+    DialogAnswer dialog{folder + "/Talk.m4a", {}};
+    QCOMPARE(awaitTask(saveFileToDevice(recording, "Talk.m4a", dialog.function())), std::optional<QString>("Saved."));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList({"Other.m4a.1a2b3c4d.part", "Talk.m4a", "Talk.m4a.9f8e7d6c.part", "Talk.m4a.deadbeef.part",
+                          "Talk.m4a.part"}));
+    QCOMPARE(contentOf(precious), QByteArray("precious"));
   }
 
   void aFailedCopyLeavesTheFileThereAsItWas_data() {

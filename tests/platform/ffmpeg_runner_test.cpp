@@ -1,4 +1,5 @@
 #include "ffmpeg/test_sounds.h"
+#include "base/debug_log.h"
 #include "platform/ffmpeg_runner.h"
 #include "support/await_task.h"
 
@@ -107,6 +108,27 @@ private slots:
     QFETCH(QString, name);
     FfmpegRunner runner;
     QVERIFY_THROWS_EXCEPTION(MediaProbeError, awaitTask(runner.probe(_folder.filePath(name))));
+  }
+
+  // What libavformat says of a damaged recording reaches the debug log as its own lines,
+  // never raw on the standard error.
+  void theLibrariesMessagesGoToTheDebugLog() {
+    const QString damaged = _folder.filePath("damaged.m4a");
+    QVERIFY(TestSounds::runFfmpeg({"-f", "lavfi", "-i", "sine=duration=1", "-c:a", "aac", damaged}));
+    QFile file(damaged);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    const QByteArray head = file.read(32);
+    QVERIFY(file.resize(0));
+    QVERIFY(file.write(head + QByteArray(4000, '\0')) == 4032);
+    file.close();
+    QStringList lines;
+    setDebugLogSink([&lines](const QString& line) { lines << line; });
+    FfmpegRunner runner;
+    QVERIFY_THROWS_EXCEPTION(MediaProbeError, awaitTask(runner.probe(damaged)));
+    setDebugLogSink(nullptr);
+    QVERIFY2(!lines.isEmpty(), "nothing reached the debug log");
+    for (const QString& line : lines) QVERIFY2(line.startsWith("ffmpeg: "), qPrintable(line));
+    QVERIFY2(lines.join('\n').contains("moov atom not found"), qPrintable(lines.join('\n')));
   }
 };
 

@@ -31,12 +31,20 @@ private slots:
     QCOMPARE(Preferences(path).intValue("count"), std::nullopt);
   }
 
+  void damagedFileGivesDefaultsAndIsKeptAside_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addRow("cut short") << QByteArray("{\"kelvo_ui.text_size\": \"lar");
+    // Whole JSON, but no file this program writes: held, it would stay in memory all along.
+    QTest::addRow("over a megabyte") << "{\"kelvo_ui.text_size\": \"large\", \"x\": \"" +
+                                            QByteArray(Preferences::kMaxFileBytes, 'x') + "\"}";
+  }
   void damagedFileGivesDefaultsAndIsKeptAside() {
+    QFETCH(QByteArray, content);
     QTemporaryDir folder;
     const QString path = folder.filePath("preferences.json");
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("{\"kelvo_ui.text_size\": \"lar");
+    file.write(content);
     file.close();
     QStringList lines;
     setDebugLogSink([&](const QString& line) { lines << line; });

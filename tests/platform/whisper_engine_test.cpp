@@ -5,7 +5,9 @@
 #include "support/await_task.h"
 #include "support/whisper_fixtures.h"
 
+#include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QtEndian>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -173,9 +175,35 @@ private slots:
     QVERIFY(MediaFixtures::bytes(empty, {}));
     const QString notAModel = _folder.filePath(QStringLiteral("models/ggml-broken.bin"));
     QVERIFY(MediaFixtures::bytes(notAModel, QByteArray(100000, '\x07')));
+    // Damaged models, which whisper.cpp itself would load to an abort or to gigabytes taken.
+    QByteArray tiny;
+    {
+      QFile model(_model);
+      if (model.open(QIODevice::ReadOnly)) tiny = model.readAll();
+    }
+    QRandomGenerator random(34);
+    QByteArray noise(tiny.size(), Qt::Uninitialized);
+    random.fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+    const QString magicThenNoise = _folder.filePath(QStringLiteral("models/ggml-magic-noise.bin"));
+    QVERIFY(MediaFixtures::bytes(magicThenNoise, tiny.left(4) + noise.mid(4)));
+    const QString headerThenNoise = _folder.filePath(QStringLiteral("models/ggml-header-noise.bin"));
+    QVERIFY(MediaFixtures::bytes(headerThenNoise, tiny.left(48) + noise.mid(48)));
+    const QString cutShort = _folder.filePath(QStringLiteral("models/ggml-cut.bin"));
+    QVERIFY(MediaFixtures::bytes(cutShort, tiny.left(tiny.size() / 2)));
+    // A whole file whose header announces layers of 4096 where it holds 64.
+    QByteArray bigger = tiny;
+    qToLittleEndian<qint32>(4096, bigger.data() + 4 + 4 * 2);
+    qToLittleEndian<qint32>(4096, bigger.data() + 4 + 4 * 6);
+    const QString overstated = _folder.filePath(QStringLiteral("models/ggml-overstated.bin"));
+    QVERIFY(MediaFixtures::bytes(overstated, bigger));
     QTest::addRow("no model file") << _phrase << _folder.filePath(QStringLiteral("models/ggml-none.bin"))
                                    << "no model file";
-    QTest::addRow("a model file that is not one") << _phrase << notAModel << "could not be loaded";
+    QTest::addRow("a model file that is not one") << _phrase << notAModel << "is damaged or incomplete";
+    QTest::addRow("a model's magic, then noise") << _phrase << magicThenNoise << "is damaged or incomplete";
+    QTest::addRow("a model's header, then noise") << _phrase << headerThenNoise << "is damaged or incomplete";
+    QTest::addRow("a model cut short") << _phrase << cutShort << "is damaged or incomplete";
+    QTest::addRow("a header that claims more than the file holds")
+        << _phrase << overstated << "is damaged or incomplete";
     QTest::addRow("damaged recording") << damaged << _model << "ffmpeg could not convert";
     QTest::addRow("not sound") << text << _model << "ffmpeg could not convert";
     QTest::addRow("empty file") << empty << _model << "ffmpeg could not convert";
@@ -206,7 +234,7 @@ private slots:
     QVERIFY(awaitTask(engine.recognise(asked)));
     QVERIFY(MediaFixtures::bytes(model, QByteArray(1000, '\x07')));
     QVERIFY(!awaitTask(engine.recognise(asked)));
-    QVERIFY2(_log.join('\n').contains("could not be loaded"), qPrintable(_log.join('\n')));
+    QVERIFY2(_log.join('\n').contains("is damaged or incomplete"), qPrintable(_log.join('\n')));
   }
 
   // Without ffmpeg the recording itself is read, so it must be whisper's own WAV form.

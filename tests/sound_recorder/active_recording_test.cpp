@@ -24,13 +24,16 @@ struct Rig {
   milliseconds now{1'000'000};
   int takes = 0;
   int mics = 0;
+  ScriptedMicRecorder* recorder = nullptr;  // the latest take's, owned by its MicRecording
   std::unique_ptr<ActiveRecording> recording;
 
   explicit Rig(milliseconds startLimit = 12s) {
     ActiveRecording::Parts parts;
     parts.makeMic = [this](std::shared_ptr<LiveRecordingTranscript> transcript) {
       ++mics;
-      return std::make_shared<MicRecording>(std::move(transcript), std::make_unique<ScriptedMicRecorder>(script));
+      auto made = std::make_unique<ScriptedMicRecorder>(script);
+      recorder = made.get();
+      return std::make_shared<MicRecording>(std::move(transcript), std::move(made));
     };
     parts.newPath = [this]() -> QCoro::Task<QString> {
       co_return folder.filePath(QStringLiteral("audio_%1.m4a").arg(++takes));
@@ -117,7 +120,9 @@ private slots:
     QTest::addColumn<bool>("hang");
     QTest::addColumn<QString>("startError");
     QTest::addColumn<QString>("message");
-    QTest::addRow("permission refused") << false << false << QString() << ActiveRecording::kNoPermission;
+    QTest::addRow("no microphone") << false << false << QString()
+                                   << "No microphone was found. Connect one, or choose one in your system's sound "
+                                      "settings.";
     QTest::addRow("microphone never starts") << true << true << QString() << ActiveRecording::kDidNotStart;
     QTest::addRow("microphone fails") << true << false << QStringLiteral("There is no microphone.")
                                       << QStringLiteral("Could not record: There is no microphone.");
@@ -280,6 +285,44 @@ private slots:
     QFETCH(QString, time);
     QCOMPARE(RecordLooks::time(milliseconds(ms)), time);
     QCOMPARE(RecordLooks::barText(true, false, milliseconds(ms)), "Recording  ·  " + time);
+  }
+
+  // A take whose microphone gives nothing above the floor is told after five seconds of
+  // recording (pauses left out), and no more once any sound came.
+  void aMicrophoneThatHearsNothing() {
+    Rig rig;
+    auto noSound = [&rig] {
+      return RecordLooks::showsNoSound(rig.r().started() && !rig.r().paused(), rig.r().heardSound(),
+                                       rig.r().elapsed().value());
+    };
+    QVERIFY(!noSound());
+    rig.r().begin(nullptr);
+    QTRY_VERIFY(rig.r().started());
+    rig.recorder->sayLevel(-60);
+    rig.now += 4900ms;
+    QTRY_COMPARE(rig.r().elapsed().value(), 4900ms);
+    QVERIFY(!noSound());
+    awaitTask(rig.r().pause());
+    rig.now += 10s;  // paused time is no recording time
+    awaitTask(rig.r().resume());
+    QVERIFY(!noSound());
+    rig.now += 100ms;
+    QTRY_COMPARE(rig.r().elapsed().value(), 5000ms);
+    QVERIFY(noSound());
+    QVERIFY(rig.r().started());  // it only says so: the take goes on
+    rig.recorder->sayLevel(-59.5);
+    QVERIFY(rig.r().heardSound());
+    QVERIFY(!noSound());
+    rig.recorder->sayLevel(-60);
+    rig.now += 20s;
+    QTRY_COMPARE(rig.r().elapsed().value(), 25s);
+    QVERIFY(!noSound());
+    awaitTask(rig.r().cancel());
+    // A new take starts deaf again.
+    rig.r().begin(nullptr);
+    QTRY_VERIFY(rig.r().started());
+    QVERIFY(!rig.r().heardSound());
+    awaitTask(rig.r().cancel());
   }
 
   void levelAndArea() {

@@ -5,6 +5,7 @@
 #include "sound_recorder/take_recovery.h"
 #include "support/await_task.h"
 #include "support/media_fixtures.h"
+#include "support/unwritable.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -80,6 +81,32 @@ private slots:
     QVERIFY(writer.isLocked());
     writer.unlock();
     QCOMPARE(awaitTask(recovery(storage).recover()).size(), 1);
+  }
+
+  // A whole take the library could not take in waits under the name it was to have: never
+  // called cut short, kept under that name once the folder takes it, waiting on until then.
+  void aWholeTakeWaitsForItsFolderUnderItsName() {
+    const QString whole = take(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)).toMSecsSinceEpoch());
+    const QString cutShort = take(QDateTime(QDate(2024, 3, 5), QTime(15, 0, 0)).toMSecsSinceEpoch());
+    QVERIFY(MediaFixtures::tone(whole, 1.0));
+    QVERIFY(MediaFixtures::tone(cutShort, 1.0));
+    TakeRecovery::markWaiting(whole, "Recording 2024-03-05 14.08.30");
+    QVERIFY(QDir().mkpath(_library));
+    RecordingStorage storage(_library);
+
+    QVERIFY(setUnwritable(_library, true));
+    const QStringList keptWhileUnwritable = awaitTask(recovery(storage).keepWaiting());
+    QVERIFY(setUnwritable(_library, false));
+    QCOMPARE(keptWhileUnwritable, QStringList());
+    QVERIFY(QFile::exists(whole));
+    QCOMPARE(awaitTask(recovery(storage).recover()), QStringList{RecordingPlace::clockName(
+                                                          *TakeRecovery::startOf(cutShort))});
+    QVERIFY(QFile::exists(whole));
+
+    QCOMPARE(awaitTask(recovery(storage).keepWaiting()), QStringList{"Recording 2024-03-05 14.08.30"});
+    QVERIFY(QFile::exists(_library + "/Recording 2024-03-05 14.08.30.m4a"));
+    QCOMPARE(QDir(_staging).entryList(QDir::Files), QStringList());
+    QCOMPARE(TakeRecovery::waitedMessage({"Talk"}), "Kept the recording that waited for its folder: Talk");
   }
 };
 

@@ -28,6 +28,8 @@ struct EngineScript {
   std::function<QList<TimedWords>(const QString& audioPath)> timed = [](const QString&) {
     return QList<TimedWords>();
   };
+  // Whether the installed model holds all its layout announces, as the engine finds it.
+  bool modelWhole = true;
   QStringList calls;  // "text <path>" or "timed <path>"
   QStringList languages;
   QStringList modelNames;
@@ -45,6 +47,7 @@ public:
   QString modelPath(const QString& modelName) const override {
     return _modelFolder + QStringLiteral("/ggml-") + modelName + QStringLiteral(".bin");
   }
+  QCoro::Task<bool> modelIsWhole(QString) override { co_return _script->modelWhole; }
   QCoro::Task<QString> transcribe(QString audioPath, QString language, QString modelName,
                                   PercentCallback onProgress) override {
     _begin(QStringLiteral("text "), audioPath, language, modelName);
@@ -71,6 +74,16 @@ private:
   QString _modelFolder;
 };
 
+// The pinned models at an address on this computer where nothing answers: a test that asks for
+// a download is told there is no connection, and never reaches out.
+inline SpeechModels unreachableModels() {
+  QString table = QStringLiteral("address http://127.0.0.1:9/\n");
+  for (const SpeechModel& model : SpeechModels::builtIn().models()) {
+    table += QStringLiteral("model %1 %2 %3\n").arg(model.name).arg(model.bytes).arg(QString::fromLatin1(model.sha1));
+  }
+  return SpeechModels::parse(table);
+}
+
 // A WhisperTranscriber over the engine double, its own settings file, and an asset folder,
 // all inside one temporary folder.
 struct WhisperFixture {
@@ -81,7 +94,7 @@ struct WhisperFixture {
   std::shared_ptr<EngineScript> script = std::make_shared<EngineScript>();
   WhisperTranscriber whisper{
       [this] { return std::make_unique<EngineDouble>(script, dir.path() + QStringLiteral("/support")); }, settings,
-      assets};
+      assets, unreachableModels()};
 
   QString modelPath() const { return dir.path() + QStringLiteral("/support/ggml-base.bin"); }
   bool installModelFile() { return MediaFixtures::bytes(modelPath(), "model"); }

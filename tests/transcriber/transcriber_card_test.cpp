@@ -2,12 +2,14 @@
 #include "platform/child_process.h"
 #include "base/one_shot.h"
 #include "support/await_task.h"
+#include "support/loopback_http_server.h"
 #include "support/scripted_mic_recorder.h"
 #include "support/whisper_doubles.h"
 #include "support/screenshots.h"
 #include "tiny_whisper_model.h"
 #include "transcriber/model_file_import.h"
 #include "transcriber/transcriber_card.h"
+#include "transcriber/transcriber_setup.h"
 #include "transcriber/whisper_test_dialog.h"
 #include "ui/kit/kelvo_folds.h"
 #include "ui/kit/motion.h"
@@ -39,17 +41,40 @@ public:
   mutable OneShot<void> gate;
 };
 
+// The tiny test model served by a loopback server under three sizes' names, as the model
+// table the card downloads from.
+struct ModelServer {
+  static constexpr const char* kNames[] = {"tiny", "tiny.en", "base", "small"};
+  static inline QString served;
+  LoopbackHttpServer server;
+  ModelServer() {
+    for (const char* name : kNames) server.serve(QStringLiteral("/ggml-%1.bin").arg(name), served);
+  }
+  SpeechModels table() const {
+    QFile file(served);
+    file.open(QIODevice::ReadOnly);
+    const QString sha1 = QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1).toHex());
+    QString text = "address " + server.address().toString() + "\n";
+    for (const char* name : kNames) {
+      text += QStringLiteral("model %1 %2 %3\n").arg(name).arg(QFileInfo(served).size()).arg(sha1);
+    }
+    return SpeechModels::parse(text);
+  }
+};
+
 // A transcriber over the engine double in its own folders, and the card over it on a
 // navigator in a shown window, so its dialogs have somewhere to open.
 struct CardFixture {
   WhisperFixture base;
   GatedAssets assets{base.dir.path() + "/assets"};
+  ModelServer models;
   WhisperTranscriber whisper{
       [this] { return std::make_unique<EngineDouble>(base.script, base.dir.path() + "/support"); }, base.settings,
-      assets};
+      assets, models.table()};
   Preferences foldPreferences{base.dir.path() + "/folds.json"};
   KelvoFolds folds{foldPreferences};
   QString chosen;  // what the user picks in the open dialog; empty: nothing
+  QStringList removalsAsked;  // the labels the removal question named; the user says yes
   WhisperTestRun::MicFactory makeMic = &platformMicRecorder;
   QWidget window;
   Navigator* navigator = new Navigator(&window);
@@ -67,6 +92,11 @@ struct CardFixture {
     // Stands for the user picking a file in the open dialog.
     parts.chooseModel = [this](QWidget*) -> QCoro::Task<std::optional<QString>> {
       co_return chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen);
+    };
+    // Stands for the user confirming the removal.
+    parts.askRemove = [this](QWidget*, QString label) -> QCoro::Task<bool> {
+      removalsAsked << label;
+      co_return true;
     };
     navigator->push(new PageRoute([this, parts] {
       auto* page = new QWidget();
@@ -128,6 +158,8 @@ private slots:
     Motion::setEnabled(false);
     KelvoStyle::install(*qApp);
     _speech = _folder.filePath("speech.wav");
+    ModelServer::served = _folder.filePath("tiny-served.bin");
+    QVERIFY(writeTinyWhisperModel(ModelServer::served));
     QVERIFY(awaitTask(ChildProcess::run("espeak-ng", {"-w", _speech, "Testing the transcriber, one two three"}))
                 .succeeded());
   }
@@ -140,7 +172,9 @@ private slots:
     QVERIFY(f.base.settings.recordings());
     QVERIFY(f.base.settings.preferDevice());
     QVERIFY(f.texts().contains(TranscriberCard::kReadyFirst));
-    QCOMPARE(f.card->summary(), QStringLiteral("base model, getting ready"));
+    QCOMPARE(f.card->summary(), QStringLiteral("base model, not on this computer yet"));
+    QVERIFY(f.texts().contains(f.card->setup().explanation()));
+    QVERIFY(f.card->setup().explanation().contains("downloads once from 127.0.0.1"));
     snapAtTextSizes(&f.window, "card-no-model");
 
     f.card->languages()->setCurrentIndex(2);
@@ -151,12 +185,13 @@ private slots:
   // The card joins the install that start-up began and shows it until the copy ends.
   void joinsTheInstallOfStartUp() {
     CardFixture f;
-    QVERIFY(MediaFixtures::bytes(f.assets.pathOf(modelAssetKey(TranscriptionModel::base)), "model bytes"));
+    QVERIFY(MediaFixtures::bytes(f.assets.pathOf(*modelAssetKey("base")), "model bytes"));
     QCoro::Task<> installing = f.whisper.ensureDefaultModel();
-    QTRY_VERIFY(f.whisper.isInstalling(TranscriptionModel::base));
+    QTRY_VERIFY(f.whisper.isInstalling("base"));
     f.show();
     QTRY_COMPARE(f.card->readyButton()->label(), TranscriberCard::kGettingReady);
-    QVERIFY(f.texts().contains(QStringLiteral("Downloading… 0 of 60 MB")));
+    QVERIFY(f.texts().contains(TranscriberSetup::kCopyingAsset));
+    QVERIFY(!f.card->cancelButton()->isVisibleTo(f.card));
     QVERIFY(!f.card->testButton()->isEnabled());
     QVERIFY(!f.card->readyButton()->isActive());
     snapAtTextSizes(&f.window, "card-getting-ready");
@@ -167,7 +202,88 @@ private slots:
     QVERIFY(f.card->testButton()->isEnabled());
     QCOMPARE(f.card->summary(), QStringLiteral("base model, ready"));
     QVERIFY(f.base.settings.autoDownload());
+    QVERIFY(f.models.server.requests().isEmpty());
     snapAtTextSizes(&f.window, "card-ready");
+  }
+
+  // The user picks a size with the keyboard, starts the download, thinks better of it and
+  // cancels, starts it again and lets it finish; transcriptions then use that model, and the
+  // model in place before can go.
+  void aUserPicksASizeAndDownloadsIt() {
+    CardFixture f;
+    QVERIFY(f.base.installModelFile());  // a base model already in place
+    f.models.server.setFlags(LoopbackHttpServer::holdAtHalf);
+    f.show();
+    QTRY_VERIFY(f.card->models()->isEnabled());
+    QCOMPARE(f.card->models()->currentData().toString(), QStringLiteral("base"));
+    QVERIFY(f.texts().contains(TranscriberCard::kReady));
+
+    f.card->models()->setFocus();
+    QTest::keyClick(f.card->models(), Qt::Key_Home);
+    QCOMPARE(f.base.settings.model(), QStringLiteral("tiny"));
+    QTRY_VERIFY(f.card->readyButton()->isActive());
+    QCOMPARE(f.card->summary(), QStringLiteral("tiny model, not on this computer yet"));
+    const QString baseLabel = TranscriberSetup::labelOf("base", QFileInfo(ModelServer::served).size());
+    QTRY_VERIFY(f.texts().contains(TranscriberCard::alsoHereText(baseLabel)));
+
+    const QString mb = QString::number(QFileInfo(ModelServer::served).size() / 1'000'000);
+    QTest::mouseClick(f.card->readyButton(), Qt::LeftButton);
+    QTRY_VERIFY(f.texts().contains(QStringLiteral("Downloading… %1 of %2 MB").arg(QFileInfo(ModelServer::served).size() / 2'000'000).arg(mb)));
+    QVERIFY(f.card->cancelButton()->isVisible());
+    QVERIFY(!f.card->models()->isEnabled());
+    snapAtTextSizes(&f.window, "card-downloading");
+    QTest::mouseClick(f.card->cancelButton(), Qt::LeftButton);
+    QTRY_VERIFY(f.card->readyButton()->isActive());
+    QVERIFY(!f.card->cancelButton()->isVisible());
+    QVERIFY(!QFile::exists(f.base.dir.path() + "/support/ggml-tiny.bin.part"));
+    QVERIFY(!f.texts().join('\n').contains("Could not"));
+
+    f.models.server.release();
+    QTest::mouseClick(f.card->readyButton(), Qt::LeftButton);
+    QTRY_VERIFY(f.texts().contains(TranscriberCard::kReady));
+    QCOMPARE(f.card->summary(), QStringLiteral("tiny model, ready"));
+    QTRY_VERIFY(f.card->testButton()->isEnabled());
+    f.base.script->text = [](const QString&) { return QStringLiteral("heard with tiny"); };
+    QCOMPARE(awaitTask(f.whisper.transcribe(_speech)), QStringLiteral("heard with tiny"));
+    QCOMPARE(f.base.script->modelNames, QStringList{"tiny"});
+
+    QPushButton* remove = f.card->removeButton("base");
+    QVERIFY(remove);
+    snap(&f.window, "card-other-model-here");
+    remove->click();
+    QTRY_VERIFY(!f.card->removeButton("base"));
+    QCOMPARE(f.removalsAsked, QStringList{baseLabel});
+    QVERIFY(!QFile::exists(f.modelPath()));
+    QVERIFY(QFile::exists(f.base.dir.path() + "/support/ggml-tiny.bin"));
+  }
+
+  // English-only models are offered while the language is English or left to the
+  // transcriber; choosing one sets English.
+  void englishOnlyModelsFollowTheLanguage() {
+    CardFixture f;
+    f.show();
+    QTRY_VERIFY(f.card->languages()->isEnabled());
+    const int french = f.card->languages()->findData("fr");
+    f.card->languages()->setCurrentIndex(french);
+    emit f.card->languages()->activated(french);
+    const auto enabledOf = [&f](const QString& name) {
+      for (const TranscriberSetup::Choice& choice : f.card->setup().choices()) {
+        if (choice.name == name) return choice.enabled;
+      }
+      return false;
+    };
+    QVERIFY(enabledOf("tiny"));
+    QVERIFY(!enabledOf("tiny.en"));
+
+    const int english = f.card->languages()->findData("en");
+    f.card->languages()->setCurrentIndex(english);
+    emit f.card->languages()->activated(english);
+    QVERIFY(enabledOf("tiny.en"));
+    f.card->setup().choose("tiny.en");
+    f.card->languages()->setCurrentIndex(f.card->languages()->findData("auto"));
+    emit f.card->languages()->activated(f.card->languages()->currentIndex());
+    QCOMPARE(f.base.settings.model(), QStringLiteral("tiny"));
+    QCOMPARE(f.card->models()->currentData().toString(), QStringLiteral("tiny"));
   }
 
   void withoutFfmpegTheTestWaits() {
@@ -257,7 +373,7 @@ private slots:
     QVERIFY(!QFile::exists(file));
   }
 
-  void aRefusedMicrophoneShowsTheFailure() {
+  void noMicrophoneShowsTheFailure() {
     CardFixture f;
     auto script = std::make_shared<ScriptedMicRecorder::Script>();
     script->permission = false;
@@ -268,7 +384,8 @@ private slots:
     f.card->testButton()->click();
     QTRY_VERIFY(f.testView());
     QTRY_COMPARE(f.testView()->run()->step(), WhisperTestRun::Step::failed);
-    QCOMPARE(f.testView()->statusText(), WhisperTestRun::kFailurePrefix + WhisperTestRun::kNoMicrophone);
+    QCOMPARE(f.testView()->statusText(), "The transcriber could not run: No microphone was found. Connect one, or "
+                                         "choose one in your system's sound settings.");
     QVERIFY(!f.testView()->run()->isTicking());
     snap(&f.window, "test-failed");
     QCOMPARE(script->starts, 0);

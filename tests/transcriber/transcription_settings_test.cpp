@@ -32,7 +32,7 @@ private slots:
     QVERIFY(settings.preferDevice());
     QVERIFY(settings.autoDownload());
     QCOMPARE(settings.language(), "auto");
-    QVERIFY(settings.model() == TranscriptionModel::base);
+    QCOMPARE(settings.model(), "base");
     QCOMPARE(TranscriptionSettings::languages().first().code, settings.language());
     QCOMPARE(TranscriptionSettings::languages().first().label, "Let the transcriber tell");
   }
@@ -83,6 +83,41 @@ private slots:
     TranscriptionSettings again(reread);
     waitForLoad(again);
     QCOMPARE(again.language(), "fr");
+  }
+
+  // An English-only model and any language but English never go together: the model sets the
+  // language, and another language takes the multilingual model of the same size.
+  void englishOnlyModelsAndLanguagesAgree_data() {
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("thenModel");
+    QTest::addColumn<QString>("thenLanguage");
+    QTest::addRow("choose an English-only model") << "small.en" << "" << "small.en" << "en";
+    QTest::addRow("choose a multilingual model") << "tiny" << "" << "tiny" << "auto";
+    QTest::addRow("another language after an English-only model") << "base.en" << "fr" << "base" << "fr";
+    QTest::addRow("let it tell after an English-only model") << "tiny.en" << "auto" << "tiny" << "auto";
+    QTest::addRow("English after an English-only model") << "tiny.en" << "en" << "tiny.en" << "en";
+  }
+  void englishOnlyModelsAndLanguagesAgree() {
+    QFETCH(QString, model);
+    QFETCH(QString, language);
+    QFETCH(QString, thenModel);
+    QFETCH(QString, thenLanguage);
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/preferences.json";
+    Preferences preferences(file);
+    TranscriptionSettings settings(preferences);
+    waitForLoad(settings);
+    settings.setModel(model);
+    if (!language.isEmpty()) settings.setLanguage(language);
+    QCOMPARE(settings.model(), thenModel);
+    QCOMPARE(settings.language(), thenLanguage);
+
+    Preferences reread(file);
+    TranscriptionSettings again(reread);
+    waitForLoad(again);
+    QCOMPARE(again.model(), thenModel);
+    QCOMPARE(again.language(), thenLanguage);
   }
 
   void aStoreThatCannotBeWrittenIsLogged() {

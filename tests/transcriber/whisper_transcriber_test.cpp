@@ -4,9 +4,11 @@
 #include "support/await_task.h"
 #include "support/media_fixtures.h"
 #include "support/whisper_doubles.h"
+#include "transcriber/whisper_ggml_engine.h"
 #include "transcriber/whisper_transcriber.h"
 
 #include <QDir>
+#include <QRandomGenerator>
 #include <qcoro/qcorotimer.h>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -48,9 +50,9 @@ struct InstallFixture {
   CountingAssets assets{base.dir.path() + "/assets"};
   WhisperTranscriber whisper{
       [this] { return std::make_unique<EngineDouble>(base.script, base.dir.path() + "/support"); }, base.settings,
-      assets};
+      assets, unreachableModels()};
 
-  QString assetPath() const { return assets.pathOf(modelAssetKey(TranscriptionModel::base)); }
+  QString assetPath() const { return assets.pathOf(*modelAssetKey("base")); }
 };
 }  // namespace
 
@@ -91,6 +93,33 @@ private slots:
     }
     QVERIFY(QFile::remove(f.modelPath()));
     QCOMPARE(awaitTask(f.whisper.problem()), std::optional<QString>(WhisperTranscriber::kNoModelText));
+  }
+
+  // whisper.cpp believes what a model file says of itself, so a damaged one never reaches it:
+  // the first use finds it, says so and sets it aside, after which the model counts as missing
+  // and is got again like one never installed.
+  void aDamagedModelIsSetAsideBeforeTheRecogniserSeesIt() {
+    WhisperFixture f;
+    WhisperTranscriber whisper([&f] { return std::make_unique<_WhisperGgmlEngine>(f.dir.path() + "/support"); },
+                               f.settings, f.assets);
+    QByteArray noise(200000, Qt::Uninitialized);
+    QRandomGenerator(34).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+    QVERIFY(MediaFixtures::bytes(f.modelPath(), "lmgg" + noise));  // the ggml magic, then noise
+    const QString recording = f.dir.path() + "/a.m4a";
+    QVERIFY(MediaFixtures::bytes(recording, "sound"));
+    QStringList lines;
+    setDebugLogSink([&lines](const QString& line) { lines << line; });
+    try {
+      awaitTask(whisper.transcribe(recording));
+      QFAIL("read with a damaged model");
+    } catch (const StateError& error) {
+      QCOMPARE(error.message(), WhisperTranscriber::kDamagedModelText);
+    }
+    QVERIFY(!QFile::exists(f.modelPath()));
+    QCOMPARE(QFileInfo(f.modelPath() + ".damaged").size(), noise.size() + 4);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().startsWith("whisper model: ") && lines.first().contains("set aside"), qPrintable(lines.first()));
+    QCOMPARE(awaitTask(whisper.problem()), std::optional<QString>(WhisperTranscriber::kNoModelText));
   }
 
   void readsFailAtOnceWithTheProblem() {
@@ -182,32 +211,35 @@ private slots:
     InstallFixture f;
     const QByteArray model = modelBytes(3'000'000);
     QVERIFY(MediaFixtures::bytes(f.assetPath(), model));
-    int reports = 0;
-    QCoro::Task<> first = f.whisper.installModel(TranscriptionModel::base, [&reports](qint64, qint64) { ++reports; });
-    QCoro::Task<> second = f.whisper.installModel(TranscriptionModel::base);
+    QList<InstallStep> reports;
+    QCoro::Task<> first = f.whisper.installModel(QStringLiteral("base"),
+                                                 [&reports](const InstallProgress& p) { reports << p.step; });
+    QCoro::Task<> second = f.whisper.installModel(QStringLiteral("base"));
     QVERIFY(!first.isReady());
-    QVERIFY(f.whisper.isInstalling(TranscriptionModel::base));
-    QVERIFY(!f.whisper.isInstalled(TranscriptionModel::base));
+    QVERIFY(f.whisper.isInstalling(QStringLiteral("base")));
+    QVERIFY(!f.whisper.isInstalled(QStringLiteral("base")));
     awaitTask(std::move(first));
     awaitTask(std::move(second));
     QCOMPARE(f.assets.loads, 1);
-    QVERIFY(!f.whisper.isInstalling(TranscriptionModel::base));
-    QVERIFY(f.whisper.isInstalled(TranscriptionModel::base));
+    QVERIFY(!f.whisper.isInstalling(QStringLiteral("base")));
+    QVERIFY(f.whisper.isInstalled(QStringLiteral("base")));
     QFile installed(f.base.modelPath());
     QVERIFY(installed.open(QIODevice::ReadOnly));
     QVERIFY(installed.readAll() == model);
     QCOMPARE(filesIn(f.base.dir.path() + "/support"), QStringList{"ggml-base.bin"});
-    QCOMPARE(reports, 0);  // a copy from the assets reports nothing
+    QCOMPARE(reports, QList<InstallStep>{InstallStep::copying});  // and nothing more: a copy has no steps
 
     // Installed: nothing more to copy.
-    awaitTask(f.whisper.installModel(TranscriptionModel::base));
+    awaitTask(f.whisper.installModel(QStringLiteral("base")));
     QCOMPARE(f.assets.loads, 1);
   }
 
   void failedInstallIsSharedThenTriedAgain() {
     InstallFixture f;
-    QCoro::Task<> first = f.whisper.installModel(TranscriptionModel::base);
-    QCoro::Task<> second = f.whisper.installModel(TranscriptionModel::base);
+    // An asset that cannot be read: a folder where the model's file belongs.
+    QVERIFY(QDir().mkpath(f.assetPath()));
+    QCoro::Task<> first = f.whisper.installModel(QStringLiteral("base"));
+    QCoro::Task<> second = f.whisper.installModel(QStringLiteral("base"));
     int failures = 0;
     for (QCoro::Task<>* task : {&first, &second}) {
       try {
@@ -219,13 +251,14 @@ private slots:
     }
     QCOMPARE(failures, 2);
     QCOMPARE(f.assets.loads, 1);
-    QVERIFY(!f.whisper.isInstalling(TranscriptionModel::base));
+    QVERIFY(!f.whisper.isInstalling(QStringLiteral("base")));
     QVERIFY(filesIn(f.base.dir.path() + "/support").isEmpty());
 
+    QVERIFY(QDir().rmdir(f.assetPath()));
     QVERIFY(MediaFixtures::bytes(f.assetPath(), modelBytes(1000)));
-    awaitTask(f.whisper.installModel(TranscriptionModel::base));
+    awaitTask(f.whisper.installModel(QStringLiteral("base")));
     QCOMPARE(f.assets.loads, 2);
-    QVERIFY(f.whisper.isInstalled(TranscriptionModel::base));
+    QVERIFY(f.whisper.isInstalled(QStringLiteral("base")));
   }
 
 #ifdef Q_OS_UNIX
@@ -241,7 +274,7 @@ private slots:
     QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
     QString failure;
     try {
-      awaitTask(f.whisper.installModel(TranscriptionModel::base));
+      awaitTask(f.whisper.installModel(QStringLiteral("base")));
     } catch (const FileError& error) {
       failure = error.message();
     }
@@ -249,9 +282,9 @@ private slots:
     std::signal(SIGXFSZ, previousSignal);
     QVERIFY2(failure.contains("ggml-base.bin.part"), qPrintable(failure));
     QVERIFY(filesIn(f.base.dir.path() + "/support").isEmpty());
-    QVERIFY(!f.whisper.isInstalled(TranscriptionModel::base));
+    QVERIFY(!f.whisper.isInstalled(QStringLiteral("base")));
 
-    awaitTask(f.whisper.installModel(TranscriptionModel::base));
+    awaitTask(f.whisper.installModel(QStringLiteral("base")));
     QCOMPARE(QFileInfo(f.base.modelPath()).size(), 2'000'000);
     QCOMPARE(filesIn(f.base.dir.path() + "/support"), QStringList{"ggml-base.bin"});
   }
@@ -261,18 +294,25 @@ private slots:
     QStringList lines;
     setDebugLogSink([&lines](const QString& line) { lines << line; });
     {
+      // Nothing among the assets: start-up leaves the model to the user, who downloads it.
       InstallFixture missing;
       awaitTask(missing.whisper.ensureDefaultModel());
+      QCOMPARE(lines, QStringList());
+      QVERIFY(!missing.whisper.isInstalled(QStringLiteral("base")));
+    }
+    {
+      InstallFixture unreadable;
+      QVERIFY(QDir().mkpath(unreadable.assetPath()));
+      awaitTask(unreadable.whisper.ensureDefaultModel());
       QCOMPARE(lines.size(), 2);
-      QCOMPARE(lines[0], "whisper: downloading the base model");
-      QVERIFY2(lines[1].startsWith("whisper auto-download: "), qPrintable(lines[1]));
+      QVERIFY2(lines[1].startsWith("whisper model copy: "), qPrintable(lines[1]));
     }
     lines.clear();
     InstallFixture f;
     QVERIFY(MediaFixtures::bytes(f.assetPath(), modelBytes(1000)));
     awaitTask(f.whisper.ensureDefaultModel());
-    QCOMPARE(lines, QStringList{"whisper: downloading the base model"});
-    QVERIFY(f.whisper.isInstalled(TranscriptionModel::base));
+    QCOMPARE(lines, QStringList{"whisper: copying the base model from the program's assets"});
+    QVERIFY(f.whisper.isInstalled(QStringLiteral("base")));
     awaitTask(f.whisper.ensureDefaultModel());
     QCOMPARE(lines.size(), 1);
     QCOMPARE(f.assets.loads, 1);

@@ -2,6 +2,7 @@
 
 #include "platform/audio/audio_error.h"
 #include "platform/audio/av_util.h"
+#include "platform/ffmpeg_log.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -72,7 +73,7 @@ struct AacFileWriter::Impl {
 
   // The encoder first: a format it refuses must fail before there is a file to leave behind.
   void open(int sampleRate, int bitRate) {
-    avQuietLogs();
+    routeFfmpegLog();
     const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
     if (!codec) throw AudioError(QStringLiteral("This FFmpeg has no AAC encoder."));
     encoder.reset(avcodec_alloc_context3(codec));

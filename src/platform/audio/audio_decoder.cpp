@@ -2,6 +2,7 @@
 
 #include "platform/audio/audio_error.h"
 #include "platform/audio/av_util.h"
+#include "platform/ffmpeg_log.h"
 
 #include <cmath>
 
@@ -23,7 +24,7 @@ struct AudioDecoder::Impl {
   }
 
   void open() {
-    avQuietLogs();
+    routeFfmpegLog();
     AVFormatContext* context = nullptr;
     if (int code = avformat_open_input(&context, avFileUrl(path).constData(), nullptr, nullptr); code < 0)
       fail(QStringLiteral("Could not open"), code);

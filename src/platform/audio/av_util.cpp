@@ -4,13 +4,6 @@
 
 #include <QFileInfo>
 
-#include <mutex>
-
-void avQuietLogs() {
-  static std::once_flag once;
-  std::call_once(once, [] { av_log_set_level(AV_LOG_FATAL); });
-}
-
 QString avErrorText(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
   av_strerror(code, text, sizeof text);

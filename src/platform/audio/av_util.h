@@ -14,8 +14,7 @@ extern "C" {
 
 #include <memory>
 
-// Failures reach callers as AudioError; FFmpeg's own console chatter is switched off.
-void avQuietLogs();
+// Failures reach callers as AudioError.
 QString avErrorText(int code);
 // "file:" keeps FFmpeg from reading a colon in a file name as a protocol.
 QByteArray avFileUrl(const QString& path);

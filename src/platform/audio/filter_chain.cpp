@@ -2,6 +2,7 @@
 
 #include "platform/audio/audio_error.h"
 #include "platform/audio/av_util.h"
+#include "platform/ffmpeg_log.h"
 
 extern "C" {
 #include <libavfilter/buffersink.h>
@@ -38,7 +39,7 @@ FilterChain::FilterChain(const Input& input, int outputRate, int outputChannels,
 FilterChain::~FilterChain() = default;
 
 void FilterChain::build() {
-  avQuietLogs();
+  routeFfmpegLog();
   auto graph = std::make_unique<Graph>();
   AVFilterGraph* g = graph->graph.get();
   g->nb_threads = 1;

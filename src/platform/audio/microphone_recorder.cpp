@@ -36,13 +36,14 @@ MicrophoneRecorder::MicrophoneRecorder(QObject* parent)
 MicrophoneRecorder::~MicrophoneRecorder() { release(); }
 
 QCoro::Task<bool> MicrophoneRecorder::hasPermission() {
-  co_return !QMediaDevices::defaultAudioInput().isNull();
+  co_return !MicrophoneChoice::instance().source().device.isNull();
 }
 
 QCoro::Task<> MicrophoneRecorder::start(QString path, RecordConfig config) {
   if (_state != State::idle) throw AudioError(QStringLiteral("This recorder has already been used."));
   checkConfig(config);
-  const QAudioDevice device = QMediaDevices::defaultAudioInput();
+  _source = MicrophoneChoice::instance().source();
+  const QAudioDevice device = _source.device;
   if (device.isNull()) throw AudioError(QStringLiteral("There is no microphone."));
   _state = State::starting;
   _path = path;

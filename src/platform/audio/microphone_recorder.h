@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/audio/microphone_choice.h"
 #include "platform/audio/record_config.h"
 
 #include <QObject>
@@ -15,7 +16,8 @@ class CaptureWorker;
 class LevelMeter;
 class QThread;
 
-// Records the default input device into one file. One recorder serves one recording; after
+// Records the microphone the user chose (MicrophoneChoice: the system default unless another
+// is chosen and connected) into one file. One recorder serves one recording; after
 // stop or cancel it is released and not used again. Capture, conversion and encoding run on
 // the recorder's own thread; signals arrive on the thread that made the recorder.
 class MicrophoneRecorder : public QObject {
@@ -30,6 +32,9 @@ public:
 
   explicit MicrophoneRecorder(QObject* parent = nullptr);
   ~MicrophoneRecorder() override;
+
+  // Where the sound comes from; decided at start.
+  const MicrophoneSource& source() const { return _source; }
 
   // Whether there is an input device to record from; desktops ask no question.
   QCoro::Task<bool> hasPermission();
@@ -73,6 +78,7 @@ private:
   void shutDownThread();
 
   State _state = State::idle;
+  MicrophoneSource _source;
   QString _path;
   double _level = kSilentDb;
   QTimer _levelTimer;

@@ -1,5 +1,7 @@
 #include "platform/whisper/whisper_recogniser.h"
 
+#include "platform/whisper/whisper_model_file.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -71,6 +73,11 @@ whisper_context* WhisperRecogniser::contextFor(const QString& modelPath) {
   const ModelFile file{modelPath, info.size(), info.lastModified()};
   if (_context && file == _loaded) return _context.get();
   _context.reset();
+  // whisper.cpp believes what a model file says of itself: a damaged one aborts the program or
+  // has it take gigabytes.
+  if (!WhisperModelFile::isWholeFile(modelPath)) {
+    fail(QStringLiteral("the model ") + modelPath + QStringLiteral(" is damaged or incomplete"));
+  }
   silenceWhisperLog();
   whisperErrors.clear();
   if (!loadCpuBackend()) fail(QStringLiteral("ggml found no CPU backend for this processor in ") + ggmlFolder());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <qcoro/qcorotask.h>
 
@@ -12,3 +13,5 @@ class QFileDialog;
 // completes with the one file chosen, or none when it was cancelled or went away. The dialog
 // is deleted once answered.
 QCoro::Task<std::optional<QString>> chosenFile(QFileDialog* dialog);
+// The same for a dialog that lets several files be chosen: all of them, or none.
+QCoro::Task<QStringList> chosenFiles(QFileDialog* dialog);

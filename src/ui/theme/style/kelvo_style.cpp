@@ -258,7 +258,7 @@ QSize KelvoStyle::sizeFromContents(ContentsType type, const QStyleOption* option
       if (hasFrame(option)) return lineEditSize(size);
       break;
     case CT_MenuItem:
-      return menuItemSize(option, size);
+      return menuItemSize(option, size, widget);
     default:
       break;
   }

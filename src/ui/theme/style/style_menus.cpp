@@ -3,6 +3,7 @@
 #include "ui/theme/style/kelvo_shadow.h"
 #include "ui/theme/style/style_parts.h"
 
+#include <QComboBox>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
@@ -107,9 +108,14 @@ void drawMenuItem(const QStyleOption* option, QPainter* painter, const QWidget* 
   painter->restore();
 }
 
-QSize menuItemSize(const QStyleOption* option, const QSize& contents) {
+QSize menuItemSize(const QStyleOption* option, const QSize& offered, const QWidget* widget) {
   const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
-  if (!item) return contents;
+  if (!item) return offered;
+  // A drop-down's list offers its whole row rectangle (as tall as the list may be), not the
+  // label's size: measure the label.
+  const QSize contents = qobject_cast<const QComboBox*>(widget)
+                             ? QSize(item->fontMetrics.horizontalAdvance(item->text), item->fontMetrics.height())
+                             : offered;
   if (item->menuItemType == QStyleOptionMenuItem::Separator) return {contents.width(), kSeparatorHeight};
   int width = 2 * kItemPadding + contents.width();
   if (hasLeadingColumn(item)) width += kLeadingIcon + kGap;

@@ -53,7 +53,7 @@ constexpr int kMenuVerticalPadding = 8;
 bool hasMenuShadow(const QWidget* widget);
 void drawMenuPanel(const QStyleOption* option, QPainter* painter, const QWidget* widget);
 void drawMenuItem(const QStyleOption* option, QPainter* painter, const QWidget* widget);
-QSize menuItemSize(const QStyleOption* option, const QSize& contents);
+QSize menuItemSize(const QStyleOption* option, const QSize& offered, const QWidget* widget);
 
 // Scroll bars.
 ScrollbarMetrics scrollbarMetrics(const QWidget* widget, Qt::Orientation orientation);

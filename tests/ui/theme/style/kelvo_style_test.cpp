@@ -8,7 +8,9 @@
 #include "ui/theme/style/selection_look.h"
 #include "ui/theme/typography.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -231,6 +233,25 @@ private slots:
     const QImage image = menu.grab().toImage();
     QCOMPARE(image.pixel(image.width() / 2, 12 + 4), AppTheme::instance().scheme().surfaceContainerLow.rgba());
     QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
+  }
+
+  // A drop-down's list draws its rows as menu items: one row each, at a menu item's height,
+  // whatever size the list's view offers the row.
+  void dropDownRowsAreMenuItemHigh() {
+    QComboBox box;
+    box.addItems({QStringLiteral("Tiny"), QStringLiteral("Base"), QStringLiteral("Small")});
+    box.resize(400, 40);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    box.showPopup();
+    QAbstractItemView* list = box.view();
+    QTRY_VERIFY(list->isVisible());
+    for (int row = 0; row < box.count(); ++row) {
+      const QRect rect = list->visualRect(box.model()->index(row, 0));
+      QVERIFY2(rect.height() >= 40 && rect.height() <= 64, qPrintable(QString::number(rect.height())));
+    }
+    QVERIFY(list->window()->height() <= 3 * 64 + 48);
+    box.hidePopup();
   }
 
   void plainScrollBarsAreThinWithoutArrows() {

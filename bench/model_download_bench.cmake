@@ -1,0 +1,1 @@
+kelvo_add_bench(model_download_bench SOURCES model_download_bench.cpp LIBS kelvo_core)
