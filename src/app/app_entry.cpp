@@ -20,6 +20,7 @@
 #include "ui/theme/style/kelvo_style.h"
 #include "ui/theme/style/kelvo_tooltips.h"
 #include "ui/theme/text_size.h"
+#include "ui/theme/theme_choice.h"
 
 #include <QApplication>
 #include <QDir>
@@ -45,6 +46,8 @@ QStringList filesToOpen(const QList<QByteArray>& arguments, const QString& worki
 QWidget* startApplication(const QList<QByteArray>& arguments) {
   QCoreApplication::setOrganizationName(QStringLiteral("Kelvo"));
   QCoreApplication::setApplicationName(QStringLiteral("kelvo_suite_sound_recorder"));
+  // The chosen theme is read before the first frame, so a dark choice never flashes light.
+  startDetached(ThemeChoice::load(), QStringLiteral("theme"));
   AppTheme::instance().followSystem();
   if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
     KelvoStyle::install(*application);
