@@ -1,6 +1,7 @@
 #include "app/app_entry.h"
 
 #include "app/background_work.h"
+#include "app/closing_guard.h"
 #include "app/kelvo_suite_sound_recorder_app.h"
 #include "app/left_behind.h"
 #include "app/recording_import.h"
@@ -9,13 +10,17 @@
 #include "base/detached.h"
 #include "media/editor_files.h"
 #include "media/share_folder.h"
+#include "platform/end_signals.h"
+#include "sound_recorder/active_recording.h"
 #include "transcriber/transcription_settings.h"
 #include "transcriber/whisper_transcriber.h"
+#include "ui/navigator/navigator.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/style/app_scroll_behavior.h"
 #include "ui/theme/style/kelvo_style.h"
 #include "ui/theme/style/kelvo_tooltips.h"
 #include "ui/theme/text_size.h"
+#include "ui/theme/theme_choice.h"
 
 #include <QApplication>
 #include <QDir>
@@ -41,6 +46,8 @@ QStringList filesToOpen(const QList<QByteArray>& arguments, const QString& worki
 QWidget* startApplication(const QList<QByteArray>& arguments) {
   QCoreApplication::setOrganizationName(QStringLiteral("Kelvo"));
   QCoreApplication::setApplicationName(QStringLiteral("kelvo_suite_sound_recorder"));
+  // The chosen theme is read before the first frame, so a dark choice never flashes light.
+  startDetached(ThemeChoice::load(), QStringLiteral("theme"));
   AppTheme::instance().followSystem();
   if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
     KelvoStyle::install(*application);
@@ -57,6 +64,9 @@ QWidget* startApplication(const QList<QByteArray>& arguments) {
   QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { closeBackgroundWork(); });
   startDetached(removeLeftBehindAtStart(), QStringLiteral("leftovers"));
   auto* root = new KelvoSuiteSoundRecorderApp();
+  // A take under way is kept however the program is asked to end; only a close asks first.
+  auto* guard = new ClosingGuard(root, KelvoSuiteSoundRecorderApp::navigator(), ActiveRecording::instance());
+  QObject::connect(&EndSignals::instance(), &EndSignals::endRequested, guard, &ClosingGuard::endWithoutAsking);
   startDetached(recoverCutShortTakes(KelvoSuiteSoundRecorderApp::navigator(), RecordingsLibrary::instance()),
                 QStringLiteral("recording recovery"));
   startDetached(removeEditorOrphans(RecordingsLibrary::instance(), EditorFiles::instance()),

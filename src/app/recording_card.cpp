@@ -11,6 +11,7 @@
 #include "ui/kit/kelvo_bevel.h"
 #include "ui/kit/file_drag.h"
 #include "ui/kit/kelvo_icon_circle.h"
+#include "ui/kit/shortcut_tip.h"
 #include "ui/menu/kelvo_menu.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/kelvo_tint.h"
@@ -18,6 +19,7 @@
 #include "ui/theme/themed.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -32,6 +34,8 @@ namespace {
 constexpr double kButton = 40;
 constexpr int kGap = 4;
 constexpr double kFocusRingWidth = 2;
+// Opens the "More" menu from the keyboard, as the Menu key does.
+const QKeySequence kMenuKeys(Qt::SHIFT | Qt::Key_F10);
 
 // The outline that shows which card the keyboard is on. It lies over the card and lets
 // every press through.
@@ -83,7 +87,7 @@ RecordingCard::RecordingCard(QString path, QString name, InlinePlayer::AudioPath
   _editButton->setAccessibleName(QStringLiteral("Edit"));
   _moreButton =
       new KelvoIconCircle(QStringLiteral("more_vert"), KelvoColors::kGrey, kButton, [this] { _run(_more()); });
-  _moreButton->setToolTip(QStringLiteral("More"));
+  _moreButton->setToolTip(withShortcut(QStringLiteral("More"), kMenuKeys));
   _moreButton->setAccessibleName(QStringLiteral("More"));
 
   auto* heading = new QVBoxLayout;
@@ -162,7 +166,8 @@ void RecordingCard::_say(const QString& text) const {
   if (_actions.say) _actions.say(text);
 }
 
-QCoro::Task<void> RecordingCard::_more() {
+QCoro::Task<void> RecordingCard::_more(std::optional<QPoint> at) {
+  if (_menuOpen) co_return;
   QPointer<RecordingCard> self(this);
   const RecordingCardFlows flows{static_cast<bool>(_actions.onEdit), static_cast<bool>(_actions.onSave),
                                  static_cast<bool>(_actions.onSaveSmaller), static_cast<bool>(_actions.onShare),
@@ -172,8 +177,14 @@ QCoro::Task<void> RecordingCard::_more() {
     const QColor accent = row.accent.isValid() ? row.accent : AppTheme::instance().scheme().primary;
     entries.append({row.icon, accent, row.label, row.value, row.destructive, row.enabled});
   }
-  const QVariant chosen = co_await showKelvoMenu(_moreButton, entries);
-  if (!self || !chosen.isValid()) co_return;
+  _menuOpen = true;
+  // Awaited as a named future: g++ 12 loses a conditional expression's result across the wait.
+  const QFuture<QVariant> menu =
+      at ? showKelvoMenuAt(this, *at, std::move(entries)) : showKelvoMenu(_moreButton, std::move(entries));
+  const QVariant chosen = co_await menu;
+  if (!self) co_return;
+  _menuOpen = false;
+  if (!chosen.isValid()) co_return;
   const QString value = chosen.toString();
   const QString text = words().text.value_or(QString());
   if (value == QLatin1String("transcribe")) _transcribe();
@@ -264,9 +275,30 @@ void RecordingCard::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Down:
       emit stepRequested(1);
       return;
+    case Qt::Key_Menu:
+      _run(_more());
+      return;
+    case Qt::Key_F10:
+      if (event->modifiers() == Qt::ShiftModifier) {
+        _run(_more());
+        return;
+      }
+      KelvoCard::keyPressEvent(event);
+      return;
     default:
       KelvoCard::keyPressEvent(event);
   }
+}
+
+void RecordingCard::contextMenuEvent(QContextMenuEvent* event) {
+  event->accept();
+  if (event->reason() != QContextMenuEvent::Mouse) {
+    _run(_more());
+    return;
+  }
+  // As in desktop lists, the item clicked becomes the one the keyboard is on.
+  setFocus(Qt::MouseFocusReason);
+  _run(_more(mapFromGlobal(event->globalPos())));
 }
 
 void RecordingCard::focusInEvent(QFocusEvent* event) {

@@ -4,11 +4,13 @@
 #include "media/inline_player.h"
 #include "ui/kit/kelvo_card.h"
 
+#include <QPoint>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <optional>
 
 class InlineAudio;
 class KelvoIconCircle;
@@ -38,7 +40,8 @@ struct RecordingCardActions {
 // One recording in the home list: its name (click to rename), its details, the edit and
 // "More" buttons, its own player and its transcript. It keeps only whether the transcript is
 // open; everything else comes from the page. Keys while it has the focus: Space plays or
-// pauses, F2 renames, Delete asks to delete, Up and Down ask for the card above or below.
+// pauses, F2 renames, Delete asks to delete, Up and Down ask for the card above or below,
+// Shift+F10 and the Menu key open the "More" menu; a right-click opens it at the pointer.
 class RecordingCard : public KelvoCard {
   Q_OBJECT
 public:
@@ -67,6 +70,7 @@ signals:
 
 protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -81,7 +85,8 @@ private:
   QCoro::Task<void> _copyAll(QString text);
   QCoro::Task<void> _editWords(QString text);
   QCoro::Task<void> _shareWords(QString text);
-  QCoro::Task<void> _more();
+  // The "More" menu at a point of the card, or under its button.
+  QCoro::Task<void> _more(std::optional<QPoint> at = std::nullopt);
   void _say(const QString& text) const;
   void _showFlows();
   void _run(QCoro::Task<void> task);
@@ -97,4 +102,5 @@ private:
   InlineAudio* _audio;
   TranscriptSection* _transcript;
   QWidget* _focusRing;
+  bool _menuOpen = false;  // the keyboard's and the system's ways to open it may both arrive
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/recording_words.h"
+#include "base/desktop_words.h"
 
 #include <QColor>
 #include <QList>
@@ -33,8 +34,8 @@ struct RecordingMenuRow {
 // The rules of a recording's card, apart from its widgets.
 namespace RecordingCardRules {
 
-inline const QString kSaveLabel = QStringLiteral("Save to phone");
-inline const QString kSmallerLabel = QStringLiteral("Save to phone and shrink");
+inline const QString kSaveLabel = DesktopWords::kSaveCopy;
+inline const QString kSmallerLabel = DesktopWords::kSaveSmallerCopy;
 
 // The "More" menu's rows, in order, for the transcript state and the flows there are.
 QList<RecordingMenuRow> menuRows(const RecordingWords& words, const RecordingCardFlows& flows);

@@ -1,5 +1,6 @@
 #include "app/recording_name_box.h"
 
+#include "ui/kit/shortcut_tip.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/themed.h"
 
@@ -15,7 +16,7 @@ RecordingNameBox::RecordingNameBox(QWidget* parent) : KelvoTapTarget(parent) {
   setInkRadius(kRadius);
   setHoverHighlight(true);
   setCursor(Qt::PointingHandCursor);
-  setToolTip(QStringLiteral("Rename"));
+  setToolTip(withShortcut(QStringLiteral("Rename"), QKeySequence(Qt::Key_F2)));
   setAccessibleName(QStringLiteral("Rename"));
   setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
   Themed::text(this, TextRole::titleSmall, &ColorScheme::onSurface, 700);

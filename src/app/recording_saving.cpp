@@ -2,6 +2,7 @@
 
 #include "audio_editor/audio_shrink.h"
 #include "audio_editor/audio_shrink_ask.h"
+#include "base/desktop_words.h"
 #include "base/detached.h"
 #include "base/on_worker.h"
 #include "media/audio_save_quality.h"
@@ -30,11 +31,11 @@ RecordingSaving::RecordingSaving(QWidget* page, Parts parts) : QObject(page), _p
 
 void RecordingSaving::save(const QString& file) {
   auto saving = [](QCoro::Task<bool> inner) -> QCoro::Task<> { co_await std::move(inner); };
-  startDetached(saving(_save(file)), QStringLiteral("save to phone"));
+  startDetached(saving(_save(file)), QStringLiteral("save a copy"));
 }
 
 void RecordingSaving::saveSmaller(const QString& file) {
-  startDetached(_saveSmaller(file), QStringLiteral("save to phone"));
+  startDetached(_saveSmaller(file), QStringLiteral("save a copy"));
 }
 
 void RecordingSaving::share(const QString& file) { startDetached(_share(file), QStringLiteral("share")); }
@@ -119,12 +120,11 @@ QCoro::Task<void> RecordingSaving::_share(QString file) {
   if (!saved) {
     KelvoConfirmOptions options;
     options.icon = QStringLiteral("save");
-    options.words = QStringLiteral(
-        "Before we share, would you like to save this to your phone to make it easier to share from other apps?");
+    options.words = DesktopWords::kSaveBeforeShareWords;
     options.cancelLabel = QStringLiteral("Just share");
     options.dismissible = Dismissible::no;
-    const bool saveFirst = co_await kelvoConfirm(_page, QStringLiteral("Save, then share"),
-                                                 QStringLiteral("Save it to your phone first?"), options);
+    const bool saveFirst =
+        co_await kelvoConfirm(_page, QStringLiteral("Save, then share"), DesktopWords::kSaveBeforeShareTitle, options);
     if (!self || !_page) co_return;
     // Sharing goes on whether the save worked, failed or was cancelled.
     if (saveFirst) co_await _save(file);

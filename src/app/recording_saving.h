@@ -18,7 +18,7 @@ class AudioShrink;
 class SavedRecordings;
 class ShareSheet;
 
-// The recordings page's side of "Save to phone", its smaller copy and "Share": it copies a
+// The recordings page's side of "Save a copy…", its smaller copy and "Share": it copies a
 // recording (or a smaller copy of it) to a place the user picks, remembers what was saved, and
 // hands recordings and words to the share sheet. It says outcomes over the page it serves.
 class RecordingSaving : public QObject {

@@ -9,6 +9,7 @@
 #include "app/recordings_library.h"
 #include "app/settings_screen.h"
 #include "base/debug_log.h"
+#include "base/desktop_words.h"
 #include "base/detached.h"
 #include "base/file_error.h"
 #include "transcriber/transcriber_banner.h"
@@ -20,10 +21,13 @@
 #include "ui/kit/kelvo_fab.h"
 #include "ui/kit/lazy_column.h"
 #include "ui/kit/pull_to_refresh.h"
+#include "ui/kit/readable_width.h"
 #include "ui/kit/refresh_glue.h"
+#include "ui/kit/shortcut_tip.h"
 #include "ui/navigator/navigator.h"
 #include "ui/notification/notification_bar.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/kelvo_tokens.h"
 #include "ui/theme/themed.h"
 
 #include <QApplication>
@@ -63,10 +67,12 @@ RecordingsPage::RecordingsPage(RecordingsLibrary* library, QWidget* parent)
   _message = new QLabel;
   _message->setWordWrap(true);
   _message->setAlignment(Qt::AlignCenter);
+  _message->setMaximumWidth(kelvo_tokens::kReadableWidth);
   Themed::text(_message, TextRole::bodyLarge, &ColorScheme::onSurfaceVariant);
   _column = new LazyColumn([this](int i) { return _shownFiles.at(i); }, [this](int i) { return _buildRow(i); },
                            [this](QWidget* row, int i) { _bindRow(row, i); });
   _column->setPadding(QMargins(8, 8, 8, 120));
+  _column->setMaxRowWidth(kelvo_tokens::kReadableWidth);
   connect(_column, &LazyColumn::builtRowsChanged, this, &RecordingsPage::_tellShowing);
   _pull = new PullToRefresh(this);
   new RefreshGlue(_column, _pull);
@@ -81,15 +87,17 @@ RecordingsPage::RecordingsPage(RecordingsLibrary* library, QWidget* parent)
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   column->addWidget(_bar);
-  column->addWidget(new TranscriberBanner(this));
-  column->addWidget(new ImportStrip(RecordingImport::instance(), this));
+  column->addWidget(new KelvoReadableColumn(new TranscriberBanner));
+  column->addWidget(new KelvoReadableColumn(new ImportStrip(RecordingImport::instance())));
   column->addWidget(_body, 1);
 
+  const QKeySequence recordKeys(Qt::CTRL | Qt::Key_R);
   _recordButton = new KelvoFab(QStringLiteral("mic"), QStringLiteral("Record"), &ColorScheme::error,
                                &ColorScheme::onError, 48, this);
+  _recordButton->setToolTip(withShortcut(QStringLiteral("Record"), recordKeys));
   connect(_recordButton, &KelvoFab::clicked, this, &RecordingsPage::recordRequested);
   connect(this, &RecordingsPage::recordRequested, this, &RecordingsPage::_record);
-  auto* recordKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this);
+  auto* recordKey = new QShortcut(recordKeys, this);
   recordKey->setContext(Qt::WindowShortcut);
   connect(recordKey, &QShortcut::activated, this, &RecordingsPage::_record);
 
@@ -149,7 +157,7 @@ void RecordingsPage::_redraw() {
     _column->setCount(int(_shownFiles.size()));
   }
   if (_library.error() || files.isEmpty()) {
-    _message->setText(_library.error().value_or(QStringLiteral("Nothing recorded yet. Tap the microphone to record.")));
+    _message->setText(_library.error().value_or(DesktopWords::kNothingRecorded));
     _body->setCurrentWidget(_message->parentWidget());
     return;
   }

@@ -4,7 +4,9 @@
 #include "sound_recorder/microphone_card.h"
 #include "transcriber/transcriber_card.h"
 #include "ui/app_bar/kelvo_app_bar.h"
+#include "ui/kit/readable_width.h"
 #include "ui/kit/text_size_card.h"
+#include "ui/kit/theme_card.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -21,7 +23,9 @@ SettingsScreen::SettingsScreen(QWidget* parent)
   outer->addStretch(1);
 
   auto* scroll = new QScrollArea(this);
-  scroll->setWidget(content);
+  // On a wide window the cards keep a readable width in the middle; the scroll bar stays at
+  // the window's edge.
+  scroll->setWidget(new KelvoReadableColumn(content));
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->viewport()->setAutoFillBackground(false);
@@ -37,6 +41,7 @@ SettingsScreen::SettingsScreen(QWidget* parent)
   addCard(new MicrophoneCard());
   addCard(new AudioSaveQualityCard());
   addCard(new TextSizeCard(QStringLiteral("soundrecorder.settings.text_size")));
+  addCard(new ThemeCard(QStringLiteral("soundrecorder.settings.theme")));
 }
 
 void SettingsScreen::addCard(QWidget* card) { _cards->addWidget(card); }

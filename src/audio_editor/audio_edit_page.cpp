@@ -6,13 +6,16 @@
 #include "audio_editor/editor_tools.h"
 #include "audio_editor/output_settings_card.h"
 #include "audio_editor/sound_waveform.h"
+#include "audio_editor/time_ruler.h"
 #include "base/detached.h"
 #include "ui/app_bar/icon_button.h"
 #include "ui/app_bar/kelvo_app_bar.h"
+#include "ui/dialogs/fitting_scroll_area.h"
 #include "ui/dialogs/kelvo_bar_confirm.h"
 #include "ui/dialogs/kelvo_text_dialog.h"
 #include "ui/kit/kelvo_busy_dot.h"
 #include "ui/kit/kelvo_progress_bar.h"
+#include "ui/kit/shortcut_tip.h"
 #include "ui/navigator/navigator.h"
 #include "ui/notification/notification_bar.h"
 #include "ui/theme/app_theme.h"
@@ -25,7 +28,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -37,6 +39,8 @@ namespace {
 constexpr int kPageMargin = 16;
 constexpr int kRowGap = 8;
 constexpr int kMessageMargin = 24;
+// A short window still shows this much of the tools; they scroll.
+constexpr int kToolsLeastHeight = 120;
 // The play button: a filled circle with a 32-pixel symbol.
 constexpr int kPlayButtonSize = 56;
 constexpr int kPlayIconSize = 32;
@@ -48,6 +52,16 @@ class AudioEditRoute : public PageRoute {
  public:
   using PageRoute::PageRoute;
   bool isStandardPage() const override { return false; }
+};
+
+// The tool cards below the waveform: as tall as they are while there is room (a card that
+// opens takes it from the waveform), scrolling when the window is short. Not height-for-width,
+// so that the column gives them their wish as a wish, not as a floor.
+class ToolsArea : public FittingScrollArea {
+ public:
+  using FittingScrollArea::FittingScrollArea;
+  bool hasHeightForWidth() const override { return false; }
+  QSize minimumSizeHint() const override { return {0, kToolsLeastHeight}; }
 };
 
 QLabel* themedLabel(TextRole role, ColorRole colour = &ColorScheme::onSurface) {
@@ -66,7 +80,9 @@ AudioEditPage::AudioEditPage(Inputs inputs, AudioEditModel::Parts parts, QWidget
       *_model, [this](const QString& text) { NotificationBar::show(this, text); }, _onNewSound, this);
   _rename = IconButton::make(QStringLiteral("drive_file_rename_outline"), QStringLiteral("Rename"));
   _undo = IconButton::make(QStringLiteral("undo"), QStringLiteral("Undo"));
+  _undo->setToolTip(withShortcut(QStringLiteral("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z)));
   _redo = IconButton::make(QStringLiteral("redo"), QStringLiteral("Redo"));
+  _redo->setToolTip(withShortcut(QStringLiteral("Redo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)));
   _done = new KelvoBarConfirm(QStringLiteral("Done"), QStringLiteral("check"), {});
   _done->button()->setToolTip(QStringLiteral("Keep the edit as a new recording"));
   connect(_rename, &QToolButton::clicked, this,
@@ -114,7 +130,14 @@ QWidget* AudioEditPage::_buildShown() {
                                  [this](std::optional<SoundRange> selection) { _model->setSelection(selection); },
                                  [this](qint64 ms) { _model->_moveTo(ms); }});
   _overview = new SoundOverview([this](SoundRange window) { _model->setWindow(window); });
-  column->addWidget(_waveform);
+  _ruler = new TimeRuler([this](qint64 ms) { _model->_moveTo(ms); });
+  // The ruler sits on the waveform, so its ticks meet the sound they name; the waveform takes
+  // the height the rows below leave over.
+  auto* wave = new QVBoxLayout;
+  wave->setSpacing(0);
+  wave->addWidget(_ruler);
+  wave->addWidget(_waveform, 1);
+  column->addLayout(wave, 1);
   column->addWidget(_overview);
   column->addWidget(_buildTransport());
   column->addWidget(_buildBusyRow());
@@ -131,13 +154,7 @@ QWidget* AudioEditPage::_buildShown() {
   _tools->addWidget(_toolCards);
   _tools->addWidget(_output);
   _tools->addStretch();
-  auto* scroll = new QScrollArea;
-  scroll->setWidget(tools);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->viewport()->setAutoFillBackground(false);
-  tools->setAutoFillBackground(false);
-  column->addWidget(scroll, 1);
+  column->addWidget(new ToolsArea(tools));
   return shown;
 }
 
@@ -165,7 +182,9 @@ QWidget* AudioEditPage::_buildTransport() {
   layout->addLayout(times, 1);
 
   _zoomOut = IconButton::make(QStringLiteral("zoom_out"), QStringLiteral("Zoom out"));
+  _zoomOut->setToolTip(withShortcut(QStringLiteral("Zoom out"), QKeySequence(Qt::Key_Minus)));
   _zoomIn = IconButton::make(QStringLiteral("zoom_in"), QStringLiteral("Zoom in"));
+  _zoomIn->setToolTip(withShortcut(QStringLiteral("Zoom in"), QKeySequence(Qt::Key_Plus)));
   _select = new QToolButton;
   IconButton::setUp(_select, QStringLiteral("select_all"), QStringLiteral("Select all"));
   connect(_zoomOut, &QToolButton::clicked, this, [this] { _model->_zoom(2); });
@@ -223,6 +242,7 @@ void AudioEditPage::_redraw() {
   const WaveformInputs inputs{model.peaks(), model.lengthMs(), model.window(), model.playMs(), model.selection()};
   _waveform->setInputs(inputs);
   _overview->setInputs(inputs);
+  _ruler->setView(model.window(), model.lengthMs(), model.playMs());
 
   const ColorScheme& scheme = AppTheme::instance().scheme();
   const QString playTip = model.playing()     ? QStringLiteral("Pause")
@@ -230,13 +250,14 @@ void AudioEditPage::_redraw() {
                                               : QStringLiteral("Play");
   _play->setIcon(
       Icons::icon(model.playing() ? QStringLiteral("pause") : QStringLiteral("play_arrow"), scheme.onPrimary));
-  _play->setToolTip(playTip);
+  _play->setToolTip(withShortcut(playTip, QKeySequence(Qt::Key_Space)));
   _play->setAccessibleName(playTip);
   _play->setEnabled(idle);
   _position->setText(EditPageWords::position(model.playMs(), model.lengthMs()));
   _selectionWords->setText(EditPageWords::selectionLine(model.selection()));
   const QString selectTip = model.selection() ? QStringLiteral("Select none") : QStringLiteral("Select all");
-  _select->setToolTip(selectTip);
+  _select->setToolTip(withShortcut(selectTip, model.selection() ? QKeySequence(Qt::Key_Escape)
+                                                                : QKeySequence(Qt::CTRL | Qt::Key_A)));
   _select->setAccessibleName(selectTip);
   _select->setIcon(Icons::icon(model.selection() ? QStringLiteral("deselect") : QStringLiteral("select_all"),
                                scheme.onSurfaceVariant));

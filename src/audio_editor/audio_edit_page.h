@@ -24,13 +24,14 @@ class QToolButton;
 class QVBoxLayout;
 class SoundOverview;
 class SoundWaveform;
+class TimeRuler;
 
 // The name of the editor's route on the root navigator.
 inline const QString kAudioEditRouteName = QStringLiteral("audio-edit");
 
 // The sound editor's screen over an AudioEditModel: the app bar (rename, undo, redo, Done),
-// the waveform and the overview, the transport row, the busy row with Cancel, the message,
-// and the tool cards. It closes its route with the model's result.
+// the time ruler, the waveform and the overview, the transport row, the busy row with
+// Cancel, the message, and the tool cards. It closes its route with the model's result.
 //
 // Keys: Space plays or pauses; Ctrl+Z undoes; Ctrl+Shift+Z and Ctrl+Y redo; Ctrl+A selects all;
 // Escape clears the selection, or asks a running operation to stop; Home and End put the play
@@ -61,6 +62,7 @@ class AudioEditPage : public QWidget {
   KelvoAppBar* appBar() const { return _bar; }
   SoundWaveform* waveform() const { return _waveform; }
   SoundOverview* overview() const { return _overview; }
+  TimeRuler* ruler() const { return _ruler; }
   QToolButton* renameButton() const { return _rename; }
   QToolButton* undoButton() const { return _undo; }
   QToolButton* redoButton() const { return _redo; }
@@ -107,6 +109,7 @@ class AudioEditPage : public QWidget {
   KelvoBusyDot* _spinner;
   SoundWaveform* _waveform;
   SoundOverview* _overview;
+  TimeRuler* _ruler;
   QPushButton* _play;
   QLabel* _position;
   QLabel* _selectionWords;

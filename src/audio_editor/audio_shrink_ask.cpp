@@ -1,6 +1,7 @@
 #include "audio_editor/audio_shrink_ask.h"
 
 #include "audio_editor/file_size.h"
+#include "base/desktop_words.h"
 #include "ui/dialogs/kelvo_confirm.h"
 #include "ui/dialogs/kelvo_menu_sheet.h"
 #include "ui/notification/notification_bar.h"
@@ -51,10 +52,7 @@ QCoro::Task<std::optional<int>> AudioShrinkAsk::askFor(QWidget* context, qint64 
     items.append({QStringLiteral("equalizer"), KelvoColors::kDeepTeal, step.label,
                   AudioShrink::stepSubtitle(step, seconds), step.bitsPerSecond});
   }
-  const QString subtitle = QStringLiteral("It is ") + fileSize(bytes) +
-                           QStringLiteral(
-                               " now. Only the copy saved to your phone is made smaller; the one in the "
-                               "app stays as it is.");
+  const QString subtitle = DesktopWords::smallerCopyNote(fileSize(bytes));
   const std::optional<int> chosen =
       co_await showKelvoMenuSheet<int>(screen, QStringLiteral("Save a smaller copy"), subtitle, items);
   if (!screen || !chosen) co_return std::nullopt;

@@ -7,6 +7,7 @@
 #include "base/detached.h"
 #include "ui/kit/kelvo_fold_card.h"
 #include "ui/kit/kelvo_wrap_layout.h"
+#include "ui/kit/shortcut_tip.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/kelvo_tokens.h"
@@ -88,11 +89,12 @@ QWidget* EditorToolCards::_buildEdit() {
   QWidget* area = buttonRows(rows);
   EditorTools& tools = _tools;
   const QList<Tool> edit{
-      {"Cut", "content_cut", "Take the selection out and keep it to paste", [&tools] { return tools.cut(); }},
-      {"Copy", "content_copy", "Keep the selection to paste", [&tools] { return tools.copy(); }},
+      {"Cut", "content_cut", "Take the selection out and keep it to paste", [&tools] { return tools.cut(); },
+       QKeySequence::Cut},
+      {"Copy", "content_copy", "Keep the selection to paste", [&tools] { return tools.copy(); }, QKeySequence::Copy},
       {"Paste", "content_paste", "Put what you copied at the play line, or over the selection",
-       [&tools] { return tools.paste(); }},
-      {"Delete", "delete", "Take the selection out", [&tools] { return tools.remove(); }},
+       [&tools] { return tools.paste(); }, QKeySequence::Paste},
+      {"Delete", "delete", "Take the selection out", [&tools] { return tools.remove(); }, QKeySequence(Qt::Key_Delete)},
       {"Keep only the selection", "crop", "Take out everything but the selection",
        [&tools] { return tools.keepSelection(); }},
       {"Silence", "volume_off", "Make the selection silent", [&tools] { return tools.silence(); }},
@@ -156,7 +158,7 @@ void EditorToolCards::_add(QLayout* row, Tool tool) {
   KelvoStyle::setButtonKind(button, ButtonKind::outlined);
   button->setIconSize(QSize(kelvo_tokens::kToolIconSize, kelvo_tokens::kToolIconSize));
   button->setAccessibleName(tool.label);
-  button->setToolTip(tool.tip);
+  button->setToolTip(withShortcut(tool.tip, tool.keys));
   Themed::follow(button, [button, icon = tool.icon] {
     button->setIcon(Icons::icon(icon, AppTheme::instance().scheme().primary));
   });

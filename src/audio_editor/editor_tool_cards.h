@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QKeySequence>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -39,6 +40,7 @@ class EditorToolCards : public QWidget {
     QString icon;
     QString tip;
     std::function<QCoro::Task<>()> run;
+    QKeySequence keys;  // the key doing the same on the waveform, if any
   };
   QWidget* _buildEdit();
   QWidget* _buildEffects();

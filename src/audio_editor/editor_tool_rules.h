@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio_editor/sound_range.h"
+#include "base/desktop_words.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -15,7 +16,7 @@ namespace EditorToolRules {
 inline const QString kSelectFirst = QStringLiteral("Select part of the sound first: drag across the waveform.");
 inline const QString kNothingCopied = QStringLiteral("Nothing copied yet: Copy or Cut first.");
 inline const QString kCopied = QStringLiteral("Copied. Paste puts it at the play line.");
-inline const QString kSplitWhere = QStringLiteral("Put the play line where it should split: tap there.");
+inline const QString kSplitWhere = DesktopWords::kSplitWhere;
 inline const QString kSplitDone = QStringLiteral("Split: the part after is its own sound.");
 inline const QString kSavedAsNew = QStringLiteral("Saved as a new sound.");
 inline const QString kAlreadyMono = QStringLiteral("It is already one channel (mono).");

@@ -2,6 +2,7 @@
 
 #include "audio_editor/audio_edit_model.h"
 #include "audio_editor/edit_page_words.h"
+#include "base/desktop_words.h"
 #include "ui/kit/kelvo_fold_card.h"
 #include "ui/theme/style/kelvo_switch.h"
 #include "ui/theme/themed.h"
@@ -53,7 +54,7 @@ OutputSettingsCard::OutputSettingsCard(AudioEditModel& model, QWidget* parent) :
   auto* body = new QWidget;
   auto* column = new QVBoxLayout(body);
   column->setContentsMargins(0, 0, 0, 0);
-  column->addWidget(words(QStringLiteral("Heard while it plays; put on the whole sound when you tap Done.")));
+  column->addWidget(words(DesktopWords::kOutputWhilePlaying));
 
   _volumeValue = new QLabel;
   _volume = slider(1, 30, QStringLiteral("Volume"));

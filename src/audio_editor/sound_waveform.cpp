@@ -36,8 +36,9 @@ SoundWaveform::SoundWaveform(WaveformGestures::Callbacks callbacks, QWidget* par
     : QWidget(parent), _gestures(std::move(callbacks)) {
   setFocusPolicy(Qt::StrongFocus);
   setAccessibleName(QStringLiteral("Waveform"));
-  setFixedHeight(kelvo_tokens::kWaveformHeight);
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  // Taller windows give it the room the tools below leave over.
+  setMinimumHeight(kelvo_tokens::kWaveformHeight);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   setAttribute(Qt::WA_OpaquePaintEvent, false);
   grabGesture(Qt::PinchGesture);
   Themed::follow(this, [this] { _setPainter(_painterFor(_inputs)); });
@@ -69,7 +70,7 @@ void SoundWaveform::_setPainter(SoundWavePainter painter) {
 
 void SoundWaveform::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  _painter.paint(painter, QSizeF(width(), kelvo_tokens::kWaveformHeight));
+  _painter.paint(painter, QSizeF(width(), height()));
 }
 
 void SoundWaveform::resizeEvent(QResizeEvent* event) {

@@ -16,11 +16,11 @@ struct WaveformInputs {
   std::optional<SoundRange> selection;
 };
 
-// The large waveform of the part of the sound in view. A tap puts the play line, a drag
-// selects (or moves the edge of the selection it starts on), the wheel, a pinch or Ctrl+wheel
-// zoom around the pointer, Shift+wheel and a sideways swipe move the window. It keeps no state
-// of the sound: every change goes to the page through the callbacks. It repaints only when
-// what it draws changed.
+// The large waveform of the part of the sound in view, at least 160 high and as tall as its
+// place allows. A click puts the play line, a drag selects (or moves the edge of the
+// selection it starts on), the wheel, a pinch or Ctrl+wheel zoom around the pointer,
+// Shift+wheel and a sideways swipe move the window. It keeps no state of the sound: every
+// change goes to the page through the callbacks. It repaints only when what it draws changed.
 class SoundWaveform : public QWidget {
   Q_OBJECT
  public:

@@ -11,7 +11,7 @@
 
 class Preferences;
 
-// One quality "Save to phone" can save at.
+// One quality "Save a copy…" can save at.
 struct AudioSaveStep {
   QString label;
   QString description;
@@ -23,7 +23,7 @@ struct AudioSaveStep {
   static std::optional<AudioSaveStep> at(int bitsPerSecond);
 };
 
-// The bit rate "Save to phone" saves at, for the whole program; 0 saves the recording as it
+// The bit rate "Save a copy…" saves at, for the whole program; 0 saves the recording as it
 // is. Listeners hear when it changes.
 class AudioSaveQuality : public ChangeNotifier {
  public:

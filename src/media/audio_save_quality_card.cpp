@@ -86,9 +86,7 @@ AudioSaveQualityCard::AudioSaveQualityCard(AudioSaveQuality& quality, KelvoFolds
   auto* column = new QVBoxLayout(panel()->body());
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  auto* about =
-      new QLabel(QStringLiteral("How \"Save to phone\" saves a sound. A lower quality makes a smaller file. "
-                                "The one in the app stays as recorded."));
+  auto* about = new QLabel(DesktopWords::kSaveQualityAbout);
   about->setWordWrap(true);
   Themed::text(about, TextRole::bodySmall, &ColorScheme::onSurfaceVariant);
   column->addWidget(about);

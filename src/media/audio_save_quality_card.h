@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/desktop_words.h"
 #include "ui/kit/kelvo_fold_card.h"
 #include "ui/kit/tap_target.h"
 
@@ -32,12 +33,12 @@ class SaveQualityRow : public KelvoTapTarget {
   QWidget* _mark;
 };
 
-// The Settings card for how "Save to phone" saves: as recorded, or one of the quality steps.
+// The Settings card for how "Save a copy…" saves: as recorded, or one of the quality steps.
 class AudioSaveQualityCard : public KelvoFoldCard {
   Q_OBJECT
  public:
   static inline const QString kFoldKey = QStringLiteral("soundrecorder.settings.save_quality");
-  static inline const QString kTitle = QStringLiteral("Save to phone quality");
+  static inline const QString kTitle = DesktopWords::kSaveQualityTitle;
   static inline const QString kAsRecorded = QStringLiteral("As recorded");
 
   // Over AudioSaveQuality::instance() and KelvoFolds::instance().

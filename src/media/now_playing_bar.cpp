@@ -5,6 +5,7 @@
 #include "media/now_playing.h"
 #include "media/seek_slider.h"
 #include "ui/kit/kelvo_elided_label.h"
+#include "ui/kit/readable_width.h"
 #include "ui/notification/tabular_figures.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/icons.h"
@@ -56,7 +57,10 @@ NowPlayingBar::NowPlayingBar(NowPlaying& nowPlaying, QWidget* parent) : QWidget(
   _time = new TabularFigures(QStringLiteral("00:00 / 00:00"));
   Themed::text(_time, TextRole::labelSmall, kInk);
 
-  auto* row = new QHBoxLayout(this);
+  // On a wide window the controls keep to the readable column, in line with the content.
+  auto* controls = new QWidget;
+  (new ReadableWidthLayout(this))->addWidget(controls);
+  auto* row = new QHBoxLayout(controls);
   row->setContentsMargins(kEndGap, 0, kEndGap, 0);
   row->setSpacing(0);
   row->addWidget(_play);

@@ -1,5 +1,6 @@
 #include "media/save_file_dialog.h"
 
+#include "base/desktop_words.h"
 #include "ui/dialogs/chosen_file.h"
 
 #include <QFileDialog>
@@ -15,7 +16,7 @@ QString& lastFolder() {
 
 QCoro::Task<std::optional<QString>> askWithDialog(QPointer<QWidget> context, QString suggestedName) {
   // Open, not exec: the window keeps running while the dialog (or the desktop's) is up.
-  auto* dialog = new QFileDialog(context ? context->window() : nullptr, QStringLiteral("Save to phone"),
+  auto* dialog = new QFileDialog(context ? context->window() : nullptr, DesktopWords::kSaveCopyTitle,
                                  lastFolder() + QLatin1Char('/') + suggestedName);
   dialog->setAcceptMode(QFileDialog::AcceptSave);
   dialog->setFileMode(QFileDialog::AnyFile);

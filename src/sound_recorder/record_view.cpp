@@ -1,9 +1,12 @@
 #include "sound_recorder/record_view.h"
 
+#include "base/desktop_words.h"
 #include "sound_recorder/active_recording.h"
 #include "sound_recorder/mic_recording.h"
 #include "sound_recorder/record_looks.h"
 #include "ui/kit/kelvo_symbol.h"
+#include "ui/kit/readable_width.h"
+#include "ui/kit/shortcut_tip.h"
 #include "ui/notification/tabular_figures.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/icons.h"
@@ -207,7 +210,7 @@ RecordView::RecordView(Actions actions, QWidget* parent)
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(24, 24, 24, 24);
-  layout->addWidget(_pages);
+  layout->addWidget(new KelvoReadableColumn(_pages));
 
   connect(_pause, &QPushButton::clicked, this, [run = actions.pauseOrResume] { if (run) run(); });
   connect(_stop, &QPushButton::clicked, this, [run = actions.stop] { if (run) run(); });
@@ -280,7 +283,7 @@ QWidget* RecordView::_buildKeepRow() {
   connect(_keep, &QCheckBox::toggled, this, [&keep](bool checked) { keep.set(checked); });
   connect(&keep, &ChangeNotifier::changed, _keep, [this, &keep] { _keep->setChecked(keep.value()); });
   auto* row = new CheckRow(_keep, QStringLiteral("Record when this screen is not active"),
-                           QStringLiteral("Keep recording when you leave this screen or lock the phone."));
+                           DesktopWords::kKeepRecordingWhenAway);
   row->setMaximumWidth(kKeepRowMaxWidth);
   return row;
 }
@@ -300,6 +303,7 @@ void RecordView::setState(const State& state) {
   _restyle();
   _pause->setText(state.paused ? QStringLiteral("Resume") : QStringLiteral("Pause"));
   _pause->setAccessibleName(_pause->text());
+  _pause->setToolTip(withShortcut(_pause->text(), QKeySequence(Qt::Key_Space)));
   _pause->setEnabled(state.started);
   _stop->setEnabled(state.started);
   _showLevel();

@@ -1,9 +1,11 @@
 #include "sound_recorder/recording_bar.h"
 
+#include "base/desktop_words.h"
 #include "base/detached.h"
 #include "sound_recorder/active_recording.h"
 #include "ui/kit/kelvo_busy_dot.h"
 #include "ui/kit/kelvo_symbol.h"
+#include "ui/kit/readable_width.h"
 #include "ui/navigator/navigator.h"
 #include "ui/notification/tabular_figures.h"
 #include "ui/theme/kelvo_tokens.h"
@@ -77,10 +79,13 @@ RecordingBar::RecordingBar(std::function<void()> onReturn, ActiveRecording& reco
       _text(new TabularFigures(QString())),
       _stop(new BarTextButton(QStringLiteral("Stop"))) {
   paintWhite(_text, TextRole::titleSmall, 700);
-  auto* hint = new QLabel(QStringLiteral("Tap to return"));
+  auto* hint = new QLabel(DesktopWords::kReturnToRecording);
   paintWhite(hint, TextRole::bodySmall, 0, 0.7, 12);
 
-  auto* row = new QHBoxLayout(this);
+  // On a wide window the bar's words and Stop keep to the readable column.
+  auto* content = new QWidget;
+  (new ReadableWidthLayout(this))->addWidget(content);
+  auto* row = new QHBoxLayout(content);
   row->setContentsMargins(16, 8, 8, 8);
   row->setSpacing(12);
   row->addWidget(_symbol, 0, Qt::AlignVCenter);

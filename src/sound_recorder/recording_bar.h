@@ -14,7 +14,7 @@ class QStackedWidget;
 class TabularFigures;
 
 // The red bar that stands above every screen while a recording runs with its screen closed:
-// its state and clock, "Tap to return", and Stop. A tap anywhere but on Stop runs onReturn.
+// its state and clock, "Click to return", and Stop. A click anywhere but on Stop runs onReturn.
 class RecordingBar : public QWidget {
   Q_OBJECT
 public:

@@ -30,8 +30,8 @@ private slots:
     QTest::addRow("blank words") << std::optional<QString>(" \n ") << false << false
                                  << QStringList{"Transcribe again", "Rename", "Delete"};
     QTest::addRow("every flow there") << std::optional<QString>("Hello") << false << true
-                                      << QStringList{"Transcribe again", "Copy all the text",        "Edit",  "Rename",
-                                                     "Save to phone",    "Save to phone and shrink", "Share", "Delete"};
+                                      << QStringList{"Transcribe again", "Copy all the text",    "Edit",  "Rename",
+                                                     "Save a copy…",     "Save a smaller copy…", "Share", "Delete"};
   }
   void theMenuFollowsTheWordsAndTheFlows() {
     QFETCH(std::optional<QString>, text);

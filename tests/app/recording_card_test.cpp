@@ -27,7 +27,9 @@
 #include "ui/notification/notification_bar.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -331,8 +333,76 @@ private slots:
       rows << row->label();
       if (row->label() == "Rename") rename = row;
     }
-    QCOMPARE(rows, QStringList({"Transcribe", "Edit", "Rename", "Save to phone", "Save to phone and shrink", "Share", "Delete"}));
+    QCOMPARE(rows, QStringList({"Transcribe", "Edit", "Rename", "Save a copy…", "Save a smaller copy…", "Share", "Delete"}));
     rename->activate();
+    QTRY_VERIFY(home.navigator->findChild<KelvoTextDialog*>());
+  }
+
+  // The "More" menu as desktop programs give a context menu: a right-click opens it where the
+  // pointer is (on the card or on any of its words), Shift+F10 and the Menu key under the
+  // "More" button. The system may send the Menu key both as a key and as a context-menu
+  // request: one menu opens all the same.
+  void theMoreMenuOpensAtThePointerAndFromTheKeyboard_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addRow("a right-click on the card's details") << "right-click details";
+    QTest::addRow("a right-click near the window's right edge") << "right-click edge";
+    QTest::addRow("Shift+F10") << "shift+f10";
+    QTest::addRow("the Menu key, as a key and as the system's request") << "menu key";
+  }
+  void theMoreMenuOpensAtThePointerAndFromTheKeyboard() {
+    QFETCH(QString, how);
+    Home home(_folder);
+    QTRY_VERIFY(home.card(_talk));
+    RecordingCard* card = home.card(_talk);
+    Navigator* navigator = home.navigator.get();
+    QPoint clicked;  // in the navigator's coordinates
+    if (how.startsWith("right-click")) {
+      QWidget* target = card;
+      QPoint at(card->width() - 60, card->height() - 3);
+      if (how == "right-click details") {
+        QLabel* details = card->findChildren<QLabel*>().first();
+        QVERIFY(details->text().contains(" KB"));
+        target = details;
+        at = QPoint(5, target->height() / 2);
+      }
+      clicked = target->mapTo(navigator, at);
+      QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+      QApplication::sendEvent(target, &event);
+    } else if (how == "shift+f10") {
+      card->setFocus(Qt::TabFocusReason);
+      QTest::keyClick(card, Qt::Key_F10, Qt::ShiftModifier);
+    } else {
+      card->setFocus(Qt::TabFocusReason);
+      QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(10, 10), card->mapToGlobal(QPoint(10, 10)));
+      QApplication::sendEvent(card, &request);
+      QTest::keyClick(card, Qt::Key_Menu);
+    }
+    QTRY_COMPARE(navigator->findChildren<KelvoMenuPanel*>().size(), 1);
+    KelvoMenuPanel* panel = navigator->findChild<KelvoMenuPanel*>();
+    QTRY_VERIFY(panel->isVisible());
+    const QRect menu(panel->mapTo(navigator, QPoint(0, 0)), panel->size());
+    QVERIFY(navigator->rect().contains(menu));
+    // The card the menu draws, inside the room its shadow takes.
+    const int room = KelvoMenuPanel::shadowRoom();
+    const QRect drawn = menu.adjusted(room, room, -room, -room);
+    if (how == "right-click details") {
+      QCOMPARE(drawn.topLeft(), clicked);
+    } else if (how == "right-click edge") {
+      // No room right of the pointer so near the edge: the menu opens to its left, its
+      // corner still at the pointer.
+      QCOMPARE(drawn.right() + 1, clicked.x());
+      QCOMPARE(drawn.top(), clicked.y());
+    } else {
+      const QRect more(card->moreButton()->mapTo(navigator, QPoint(0, 0)), card->moreButton()->size());
+      QCOMPARE(menu.right(), more.right());
+      QCOMPARE(menu.top(), more.bottom() + 1);
+    }
+    QStringList rows;
+    for (KelvoIconMenuItem* row : panel->findChildren<KelvoIconMenuItem*>()) rows << row->label();
+    QCOMPARE(rows, QStringList({"Transcribe", "Edit", "Rename", "Save a copy…", "Save a smaller copy…", "Share", "Delete"}));
+    for (KelvoIconMenuItem* row : panel->findChildren<KelvoIconMenuItem*>()) {
+      if (row->label() == "Rename") row->activate();
+    }
     QTRY_VERIFY(home.navigator->findChild<KelvoTextDialog*>());
   }
 

@@ -177,7 +177,7 @@ QStringList filesIn(const QString& folder) {
 }
 }  // namespace
 
-// "Save to phone", its smaller copy and "Share" as the home list runs them, with real files,
+// "Save a copy…", its smaller copy and "Share" as the home list runs them, with real files,
 // real ffmpeg and the user's answers standing in for the dialogs the desktop draws.
 class RecordingSavingTest : public QObject {
   Q_OBJECT

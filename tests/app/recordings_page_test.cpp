@@ -105,10 +105,10 @@ private slots:
     RecordingsPage* page = home();
     QVERIFY(page);
     QTRY_VERIFY(!page->showsSpinner());
-    QCOMPARE(page->message(), QStringLiteral("Nothing recorded yet. Tap the microphone to record."));
+    QCOMPARE(page->message(), QStringLiteral("Nothing recorded yet. Click the microphone, or press Ctrl+R, to record."));
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QVERIFY(QFileInfo(documents + "/recordings").isDir());
-    QCOMPARE(page->recordButton()->toolTip(), QStringLiteral("Record"));
+    QCOMPARE(page->recordButton()->toolTip(), QStringLiteral("Record (Ctrl+R)"));
     QSignalSpy pressed(page, &RecordingsPage::recordRequested);
     QTest::mouseClick(page->recordButton(), Qt::LeftButton, {}, page->recordButton()->face().center());
     QCOMPARE(pressed.size(), 1);
@@ -396,7 +396,7 @@ private slots:
     page.show();
     QTRY_COMPARE(page.column()->count(), 3);
     for (const QString& name : {"a.m4a", "b.m4a", "c.m4a"}) awaitTask(library.remove(folder + "/" + name));
-    QCOMPARE(page.message(), QStringLiteral("Nothing recorded yet. Tap the microphone to record."));
+    QCOMPARE(page.message(), QStringLiteral("Nothing recorded yet. Click the microphone, or press Ctrl+R, to record."));
     // The hidden list lays itself out again while the message shows.
     page.resize(700, 500);
     QCoreApplication::processEvents();

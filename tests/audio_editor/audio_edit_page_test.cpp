@@ -5,6 +5,7 @@
 #include "audio_editor/output_settings_card.h"
 #include "audio_editor/sound_steps.h"
 #include "audio_editor/sound_waveform.h"
+#include "audio_editor/time_ruler.h"
 #include "ffmpeg/media_conversion.h"
 #include "ffmpeg/test_sounds.h"
 #include "media/editor_files.h"
@@ -19,6 +20,7 @@
 #include "ui/dialogs/kelvo_text_dialog.h"
 #include "ui/kit/kelvo_clamped_text.h"
 #include "ui/kit/kelvo_fold_card.h"
+#include "ui/kit/kelvo_folds.h"
 #include "ui/kit/kelvo_panel.h"
 #include "ui/notification/notification_bar.h"
 #include "ui/theme/style/kelvo_style.h"
@@ -30,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -127,7 +130,7 @@ class AudioEditPageTest : public QObject {
     QCOMPARE(page->appBar()->title(), QString("Talk"));
     QCOMPARE(page->positionLabel()->text(), QString("0:00.0 of 0:10.0"));
     QCOMPARE(page->selectionLabel()->text(), QString("Drag across the waveform to select"));
-    QCOMPARE(page->playButton()->toolTip(), QString("Play"));
+    QCOMPARE(page->playButton()->toolTip(), QString("Play (Space)"));
     QVERIFY(!page->undoButton()->isEnabled() && !page->redoButton()->isEnabled());
     QVERIFY(page->doneButton()->hasAction());
     QVERIFY(page->busyRow()->isHidden());
@@ -143,8 +146,8 @@ class AudioEditPageTest : public QObject {
     QTest::mouseRelease(wave, Qt::LeftButton, {}, QPoint(wave->width() * 3 / 10, y));
     QVERIFY(page->model().selection());
     QVERIFY(page->selectionLabel()->text().startsWith("Selected "));
-    QCOMPARE(page->playButton()->toolTip(), QString("Play the selection"));
-    QCOMPARE(page->selectButton()->toolTip(), QString("Select none"));
+    QCOMPARE(page->playButton()->toolTip(), QString("Play the selection (Space)"));
+    QCOMPARE(page->selectButton()->toolTip(), QString("Select none (Esc)"));
     snapAtTextSizes(&visit->navigator, "editor-selection");
     // A new text size (or theme) draws the icons again as the state has them.
     const QImage deselect = page->selectButton()->icon().pixmap(24, 24).toImage();
@@ -180,7 +183,7 @@ class AudioEditPageTest : public QObject {
     QCOMPARE(model.window(), (SoundRange{0, 10000}));
     key(page, Qt::Key_Space);
     QVERIFY(model.playing());
-    QCOMPARE(page->playButton()->toolTip(), QString("Pause"));
+    QCOMPARE(page->playButton()->toolTip(), QString("Pause (Space)"));
     key(page, Qt::Key_Space);
     QVERIFY(!model.playing());
 
@@ -200,6 +203,66 @@ class AudioEditPageTest : public QObject {
     QTRY_COMPARE(model.lengthMs(), 6000);
     visit->navigator.pop();
     awaitTask(std::move(running));
+  }
+
+  // The editor takes the whole window: the waveform spans its width on a wide screen and
+  // grows with its height, and the ruler over it names the times in view as the zoom changes;
+  // a click on the ruler moves the play line and keeps the selection.
+  void theRulerAndTheWaveformUseTheWindow() {
+    // Folded tool cards want the same height at every window height.
+    const QStringList folds{"audio_edit.tools.edit", "audio_edit.tools.effects", "audio_edit.tools.output"};
+    QHash<QString, bool> were;
+    for (const QString& fold : folds) {
+      were.insert(fold, KelvoFolds::instance().isOpen(fold));
+      KelvoFolds::instance().set(fold, false);
+    }
+    QCoro::Task<> running;
+    auto visit = open(running);
+    QVERIFY(visit);
+    AudioEditPage* page = visit->page();
+    AudioEditModel& model = page->model();
+    TimeRuler* ruler = page->ruler();
+    SoundWaveform* wave = page->waveform();
+
+    visit->navigator.resize(1920, 1000);
+    screenshots::settle();
+    QCOMPARE(wave->width(), 1920 - 2 * 16);
+    QCOMPARE(ruler->geometry().left(), wave->geometry().left());
+    QCOMPARE(ruler->width(), wave->width());
+    QCOMPARE(ruler->geometry().bottom() + 1, wave->geometry().top());
+    const int shorter = wave->height();
+    QVERIFY(shorter >= 160);
+    visit->navigator.resize(1920, 1300);
+    screenshots::settle();
+    QCOMPARE(wave->height(), shorter + 300);
+    snap(&visit->navigator, "editor-1920x1300");
+    visit->navigator.resize(1280, 720);
+    screenshots::settle();
+    QVERIFY(wave->height() >= 160);
+    snap(&visit->navigator, "editor-1280x720");
+
+    // The whole ten seconds: a label every second at this width; zoomed in, every tenth.
+    QCOMPARE(ruler->labels().mid(0, 3), QStringList({"0:00", "0:01", "0:02"}));
+    for (int step = 0; step < 3; ++step) key(page, Qt::Key_Plus);
+    QCOMPARE(model.window().span(), 1250);
+    for (const QString& label : ruler->labels()) {
+      QVERIFY2(QRegularExpression("^0:0\\d\\.\\d$").match(label).hasMatch(), qPrintable(label));
+    }
+    QVERIFY(ruler->labels().size() >= 3);
+    for (int step = 0; step < 3; ++step) key(page, Qt::Key_Minus);
+
+    key(page, Qt::Key_A, Qt::ControlModifier);
+    QTest::mouseClick(ruler, Qt::LeftButton, {}, QPoint(ruler->width() / 4, ruler->height() / 2));
+    QVERIFY(std::abs(model.playMs() - 2500) <= 10);
+    QCOMPARE(model.selection(), std::optional(SoundRange{0, 10000}));
+    // Dragging along it follows the pointer.
+    QTest::mousePress(ruler, Qt::LeftButton, {}, QPoint(10, 5));
+    QTest::mouseMove(ruler, QPoint(ruler->width() * 3 / 4, 5));
+    QVERIFY(std::abs(model.playMs() - 7500) <= 10);
+    QTest::mouseRelease(ruler, Qt::LeftButton, {}, QPoint(ruler->width() * 3 / 4, 5));
+    visit->navigator.pop();
+    awaitTask(std::move(running));
+    for (const QString& fold : folds) KelvoFolds::instance().set(fold, were.value(fold));
   }
 
   void theBusyRowCancelsTheRunningStep() {

@@ -1,3 +1,4 @@
+#include "audio_editor/ruler_marks.h"
 #include "audio_editor/sound_wave_painter.h"
 #include "audio_editor/waveform_geometry.h"
 #include "audio_editor/waveform_gestures.h"
@@ -204,6 +205,71 @@ class WaveformTest : public QObject {
     QFETCH(qint64, length);
     QFETCH(double, factor);
     QTEST(zoomAroundCentre(window, length, factor), "expected");
+  }
+
+  // The ruler's labels stand at least 96 pixels apart whatever the zoom, on the roundest step
+  // that allows it, and its small ticks divide that step where they stand at least 8 apart.
+  void theRulerFollowsTheZoom_data() {
+    QTest::addColumn<qint64>("spanMs");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<qint64>("labelStep");
+    QTest::addColumn<qint64>("tickStep");
+    QTest::addRow("200 ms across 1000 px: twentieths") << qint64(200) << 1000.0 << qint64(20) << qint64(10);
+    QTest::addRow("2 s across 1000 px: fifths") << qint64(2000) << 1000.0 << qint64(200) << qint64(20);
+    QTest::addRow("10 s across 1000 px: each second") << qint64(10000) << 1000.0 << qint64(1000) << qint64(100);
+    QTest::addRow("a minute across 1000 px: every 10 s") << qint64(60000) << 1000.0 << qint64(10000)
+                                                         << qint64(1000);
+    QTest::addRow("a minute across 300 px: every 30 s, ticks every 5") << qint64(60000) << 300.0
+                                                                       << qint64(30000) << qint64(5000);
+    QTest::addRow("an hour across 1000 px: every 10 min") << qint64(3600000) << 1000.0 << qint64(600000)
+                                                          << qint64(60000);
+    QTest::addRow("a day across 500 px: every 5 h") << qint64(86400000) << 500.0 << qint64(18000000)
+                                                    << qint64(1800000);
+    QTest::addRow("two weeks: 10 h doubled until there is room") << qint64(14 * 86400000LL) << 500.0
+                                                                 << qint64(288000000) << qint64(36000000);
+    QTest::addRow("too narrow to hold two labels: one step") << qint64(1000) << 50.0 << qint64(2000)
+                                                             << qint64(200);
+  }
+  void theRulerFollowsTheZoom() {
+    QFETCH(qint64, spanMs);
+    QFETCH(double, width);
+    QFETCH(qint64, labelStep);
+    QFETCH(qint64, tickStep);
+    QCOMPARE(RulerMarks::stepsFor(spanMs, width, 96, 8), (RulerMarks::Steps{labelStep, tickStep}));
+  }
+
+  void theRulerWritesTimesAtItsStep_data() {
+    QTest::addColumn<qint64>("ms");
+    QTest::addColumn<qint64>("step");
+    QTest::addColumn<QString>("label");
+    QTest::addRow("seconds") << qint64(5000) << qint64(1000) << "0:05";
+    QTest::addRow("minutes") << qint64(90000) << qint64(30000) << "1:30";
+    QTest::addRow("an hour and more") << qint64(3723000) << qint64(60000) << "1:02:03";
+    QTest::addRow("tenths below a second") << qint64(1500) << qint64(500) << "0:01.5";
+    QTest::addRow("hundredths below a tenth") << qint64(250) << qint64(50) << "0:00.25";
+    QTest::addRow("a whole second at a tenths step") << qint64(2000) << qint64(200) << "0:02.0";
+  }
+  void theRulerWritesTimesAtItsStep() {
+    QFETCH(qint64, ms);
+    QFETCH(qint64, step);
+    QFETCH(QString, label);
+    QCOMPARE(RulerMarks::label(ms, step), label);
+  }
+
+  // Marks lie where the waveform draws their times, from the first step in the window on.
+  void theRulerMarksLieOnTheirTimes() {
+    const std::vector<RulerMarks::Mark> marks = RulerMarks::marks({1500, 4500}, 300, 96, 8);
+    QVERIFY(!marks.empty());
+    QCOMPARE(marks.front().ms, qint64(1500));
+    QCOMPARE(marks.back().ms, qint64(4500));
+    const View view{{1500, 4500}, 10000, 300};
+    QStringList labels;
+    for (const RulerMarks::Mark& mark : marks) {
+      QCOMPARE(mark.x, view.xOf(mark.ms));
+      if (!mark.label.isEmpty()) labels << mark.label;
+    }
+    QCOMPARE(labels, QStringList({"0:02", "0:03", "0:04"}));
+    QCOMPARE(marks.size(), size_t(31));  // every 100 ms, 10 pixels apart
   }
 
   void eachColumnShowsTheLoudestPeakItCovers() {

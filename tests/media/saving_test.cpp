@@ -10,9 +10,12 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QSemaphore>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QtConcurrent>
 #include <QtTest>
 
 #include <qcoro/qcorofuture.h>
@@ -115,6 +118,26 @@ class SavingTest : public QObject {
     QCOMPARE(awaitTask(saved._wasSaved(talk)), false);
     QVERIFY(QFile::rename(notes, temp.filePath("Renamed.m4a")));
     QCOMPARE(awaitTask(saved._wasSaved(temp.filePath("Renamed.m4a"))), false);
+  }
+
+  // A save finishes after its screen has gone: the list's object may go before the mark it
+  // started reaches a worker, and the mark still lands. Every worker is kept busy until then.
+  void aMarkOutlivesTheListsObject() {
+    QTemporaryDir temp;
+    const QString list = temp.filePath("saved_to_phone.txt");
+    const QString talk = temp.filePath("Talk.m4a");
+    QVERIFY(bytes(talk, QByteArray(512, 'a')));
+    const int workers = QThreadPool::globalInstance()->maxThreadCount();
+    QSemaphore busy;
+    QList<QFuture<void>> waiting;
+    for (int i = 0; i < workers; ++i) waiting << QtConcurrent::run([&busy] { busy.acquire(); });
+    auto saved = std::make_unique<SavedRecordings>(list);
+    QCoro::Task<void> marking = saved->_markSaved(talk);
+    saved.reset();
+    busy.release(workers);
+    awaitTask(std::move(marking));
+    for (QFuture<void>& each : waiting) each.waitForFinished();
+    QCOMPARE(contentOf(list), QByteArray("Talk.m4a|512"));
   }
 
   void aListThatCannotBeReadCountsAsSavedAndOneThatCannotBeWrittenIsLeft() {

@@ -323,7 +323,7 @@ void HintsView::paintPill(QPainter& painter) const {
   painter.setBrush(look.background);
   painter.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
   const QRectF icon(pill.left() + 16, pill.center().y() - kPillIcon / 2, kPillIcon, kPillIcon);
-  Icons::paint(painter, icon, QStringLiteral("touch_app"), look.text, kPillIcon);
+  Icons::paint(painter, icon, QStringLiteral("mouse"), look.text, kPillIcon);
   painter.setFont(Typography::font(TextRole::bodyMedium, 600));
   painter.setPen(look.text);
   const QRectF text(icon.right() + 8, pill.top(), pill.right() - 16 - icon.right() - 8, pill.height());

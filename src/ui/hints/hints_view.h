@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/desktop_words.h"
 #include "ui/hints/hints_layout.h"
 #include "ui/navigator/route.h"
 #include "ui/theme/kelvo_tokens.h"
@@ -30,7 +31,7 @@ class HintsView : public QWidget {
   Q_OBJECT
 public:
   static constexpr int kFadeMs = kelvo_tokens::kHintsFadeMs;
-  static inline const QString kCloseText = QStringLiteral("Tap anywhere to close hints");
+  static inline const QString kCloseText = DesktopWords::kCloseHints;
 
   HintsView(QList<Hint> hints, bool reduceMotion, QWidget* parent = nullptr);
 

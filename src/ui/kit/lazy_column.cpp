@@ -116,6 +116,17 @@ void LazyColumn::setSpacing(int spacing) {
   _layout();
 }
 
+void LazyColumn::setMaxRowWidth(int width) {
+  _maxRowWidth = width;
+  _layout();
+}
+
+ReadableSpan LazyColumn::_rowSpan() const {
+  const int available = std::max(0, viewport()->width() - _padding.left() - _padding.right());
+  const ReadableSpan span = _maxRowWidth > 0 ? readableSpan(available, _maxRowWidth) : ReadableSpan{0, available};
+  return {_padding.left() + span.left, span.width};
+}
+
 void LazyColumn::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
   _layout();
@@ -144,14 +155,14 @@ void LazyColumn::_remember(int index, int height) {
 }
 
 int LazyColumn::_measure(QWidget* row) const {
-  const int width = std::max(0, viewport()->width() - _padding.left() - _padding.right());
+  const int width = _rowSpan().width;
   return row->hasHeightForWidth() ? row->heightForWidth(width) : row->sizeHint().height();
 }
 
 void LazyColumn::_layout() {
   if (_laying) return;
   _laying = true;
-  const int width = std::max(0, viewport()->width() - _padding.left() - _padding.right());
+  const int width = _rowSpan().width;
   const int height = viewport()->height();
   bool builtChanged = false;
   // Measuring a newly built row can change the heights above the view; a second pass then
@@ -193,6 +204,7 @@ void LazyColumn::_layout() {
 
 bool LazyColumn::_placeRows(const std::vector<int>& tops, int first, int last, int width) {
   const int offset = verticalScrollBar()->value();
+  const int left = _rowSpan().left;
   bool built = false;
   for (int i = first; i < last; ++i) {
     const QString& key = _keys[size_t(i)];
@@ -206,7 +218,7 @@ bool LazyColumn::_placeRows(const std::vector<int>& tops, int first, int last, i
     }
     const int measured = _measure(row);
     if (_rowHeights[size_t(i)] != measured) _remember(i, measured);
-    row->setGeometry(_padding.left(), tops[size_t(i)] - offset, width, measured);
+    row->setGeometry(left, tops[size_t(i)] - offset, width, measured);
     row->show();
   }
   return built;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/kit/readable_width.h"
+
 #include <QAbstractScrollArea>
 #include <QHash>
 #include <QMargins>
@@ -41,6 +43,8 @@ public:
 
   void setPadding(const QMargins& padding);
   void setSpacing(int spacing);
+  // Rows are at most this wide, centred (0: as wide as the view inside the padding).
+  void setMaxRowWidth(int width);
 
   // The widgets built now, by key.
   const QHash<QString, QWidget*>& builtRows() const { return _built; }
@@ -57,6 +61,8 @@ protected:
 private:
   int _rowHeight(int index) const;
   void _remember(int index, int height);
+  // Where the rows lie across the view.
+  ReadableSpan _rowSpan() const;
   int _measure(QWidget* row) const;
   void _layout();
   bool _placeRows(const std::vector<int>& tops, int first, int last, int width);
@@ -70,6 +76,7 @@ private:
   int _count = 0;
   QMargins _padding;
   int _spacing = 0;
+  int _maxRowWidth = 0;
   std::vector<QString> _keys;  // by index, taken once per setCount
   QHash<QString, int> _indexOf;
   QHash<QString, QWidget*> _built;

@@ -1,5 +1,6 @@
 #include "ui/kit/text_size_card.h"
 
+#include "ui/kit/kelvo_choice_row.h"
 #include "ui/kit/kelvo_folds.h"
 #include "ui/kit/kelvo_panel.h"
 #include "ui/theme/app_theme.h"
@@ -7,49 +8,13 @@
 
 #include <QButtonGroup>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
 constexpr auto kIcon = "format_size";
 constexpr TextRole kChoiceRole = TextRole::bodyLarge;
-
-// One size: the radio with its label, and the description under the label. A press anywhere
-// on the row chooses it, as on the radio itself.
-class ChoiceRow : public QWidget {
-public:
-  ChoiceRow(TextSize::Value value, QRadioButton* radio) : _radio(radio) {
-    auto* description = new QLabel(TextSize::description(value));
-    description->setWordWrap(true);
-    Themed::text(description, TextRole::bodyMedium, &ColorScheme::onSurfaceVariant);
-
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 4, 0, 4);
-    column->setSpacing(0);
-    column->addWidget(radio);
-    auto* indented = new QHBoxLayout();
-    // Under the label, not under the indicator.
-    const int indent = style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
-                       style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing);
-    indented->setContentsMargins(indent, 0, 0, 0);
-    indented->addWidget(description);
-    column->addLayout(indented);
-  }
-
-protected:
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-      _radio->click();
-    }
-  }
-  void mousePressEvent(QMouseEvent* event) override { event->accept(); }
-
-private:
-  QRadioButton* _radio;
-};
 
 // The example's box: surface-container-highest with corners of radius 12.
 class ExampleBox : public QWidget {
@@ -113,14 +78,9 @@ void TextSizeCard::buildBody() {
     // size is chosen now.
     Themed::follow(radio, [radio, value] {
       radio->setFont(Typography::font(kChoiceRole, TextSize::systemScale().value() * TextSize::factor(value)));
-      const ColorScheme& scheme = AppTheme::instance().scheme();
-      QPalette palette = radio->palette();
-      palette.setColor(QPalette::WindowText, scheme.onSurface);
-      palette.setColor(QPalette::ButtonText, scheme.onSurface);
-      palette.setColor(QPalette::Highlight, scheme.primary);
-      radio->setPalette(palette);
+      KelvoChoiceRow::colour(radio);
     });
-    column->addWidget(new ChoiceRow(value, radio));
+    column->addWidget(new KelvoChoiceRow(radio, TextSize::description(value)));
   }
 
   column->addSpacing(12);

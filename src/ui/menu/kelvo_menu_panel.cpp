@@ -16,15 +16,16 @@
 namespace {
 constexpr int kRadius = 16;
 
+}  // namespace
+
 // Room around the card for its shadow, the same raised look as the program's other menus.
-int shadowRoom() {
+int KelvoMenuPanel::shadowRoom() {
   int room = 0;
   for (const ShadowSpec& shadow : KelvoShadow::elevation6(Qt::black)) {
     room = std::max(room, KelvoShadow::reach(shadow) + int(std::ceil(std::abs(shadow.offset.y()))));
   }
   return room;
 }
-}  // namespace
 
 KelvoMenuPanel::KelvoMenuPanel(const QList<KelvoMenuEntry>& entries, QWidget* parent) : QWidget(parent) {
   auto* column = new QVBoxLayout(this);

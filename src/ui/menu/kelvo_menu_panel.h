@@ -11,6 +11,9 @@ class KelvoMenuPanel : public QWidget {
 public:
   explicit KelvoMenuPanel(const QList<KelvoMenuEntry>& entries, QWidget* parent = nullptr);
 
+  // The see-through room round the card that its shadow takes.
+  static int shadowRoom();
+
 protected:
   void paintEvent(QPaintEvent* event) override;
 

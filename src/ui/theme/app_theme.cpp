@@ -1,5 +1,7 @@
 #include "ui/theme/app_theme.h"
 
+#include "ui/theme/theme_choice.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPalette>
@@ -32,13 +34,18 @@ void AppTheme::followSystem() {
   if (!_following && qApp) {
     _following = true;
     qApp->installEventFilter(this);
+    connect(&ThemeChoice::current(), &ChangeNotifier::changed, this, &AppTheme::_showChosen);
   }
-  setBrightness(systemBrightness());
+  _showChosen();
+}
+
+void AppTheme::_showChosen() {
+  setBrightness(ThemeChoice::brightnessFor(ThemeChoice::current().value(), systemBrightness()));
 }
 
 bool AppTheme::eventFilter(QObject* watched, QEvent* event) {
   if (watched == qApp && (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::ThemeChange)) {
-    setBrightness(systemBrightness());
+    _showChosen();
   }
   return false;
 }

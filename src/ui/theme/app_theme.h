@@ -3,9 +3,9 @@
 #include "base/change_notifier.h"
 #include "ui/theme/color_scheme.h"
 
-// The program's two colour schemes and the one in use. Follows the system's light or dark
-// setting while the program runs; everything that paints reads scheme() and repaints on
-// changed().
+// The program's two colour schemes and the one in use: the one the user chose in Settings
+// (ThemeChoice), or, by default, the system's light or dark setting, followed while the
+// program runs. Everything that paints reads scheme() and repaints on changed().
 class AppTheme : public ChangeNotifier {
   Q_OBJECT
 public:
@@ -20,7 +20,8 @@ public:
   Brightness brightness() const { return _scheme.brightness; }
   void setBrightness(Brightness brightness);
 
-  // Watches the platform's appearance and switches the scheme when it changes.
+  // Shows what ThemeChoice says from now on: watches it and the platform's appearance, and
+  // switches the scheme when either changes.
   void followSystem();
   static Brightness systemBrightness();
 
@@ -31,6 +32,7 @@ signals:
 private:
   AppTheme();
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void _showChosen();
 
   ColorScheme _scheme;
   bool _following = false;

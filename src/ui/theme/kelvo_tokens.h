@@ -12,6 +12,11 @@ inline constexpr double kTileRadius = 16;
 inline constexpr double kBoxRadius = 12;    // boxes inside a card (the text-size example)
 inline constexpr double kWaveRadius = 8;    // the editor's waveform and overview strip
 
+// The widest a column of content gets on a wide window (the home list, Settings, the
+// recording screen); wider windows centre it, as lines longer than this are hard to read and
+// controls this far apart are hard to connect. The editor alone uses the whole width.
+inline constexpr int kReadableWidth = 840;
+
 // Space a dialog keeps from the window's edges, and its widest size.
 inline constexpr int kDialogEdgeGap = 24;
 inline constexpr int kDialogMaxWidth = 460;
@@ -47,10 +52,15 @@ inline constexpr unsigned kLoupeRimRgb = 0xF2EAF2;
 inline constexpr unsigned kLoupePillRgb = 0x202020;
 inline constexpr double kLoupePillOpacity = 0.9;
 
-// The sound editor: the large waveform's and the overview's heights; the selection's fill is
-// the primary colour at this opacity.
+// The sound editor: the large waveform's least height (it grows with the window), the
+// overview's and the time ruler's heights; the selection's fill is the primary colour at this
+// opacity.
 inline constexpr int kWaveformHeight = 160;
 inline constexpr int kOverviewHeight = 40;
+inline constexpr int kRulerHeight = 24;
+// The ruler's labels stand at least this far apart; its small ticks at least this far.
+inline constexpr int kRulerLabelGap = 96;
+inline constexpr int kRulerTickGap = 8;
 inline constexpr double kSelectionFillOpacity = 0.22;
 
 // Durations, in milliseconds.

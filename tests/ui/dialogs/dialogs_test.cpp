@@ -231,7 +231,7 @@ private slots:
   }
 
   void tabGoesRoundTheDialogOnly() {
-    QCoro::Task<bool> answer = kelvoConfirm(_caller, "Save, then share", "Save it to your phone first?",
+    QCoro::Task<bool> answer = kelvoConfirm(_caller, "Save, then share", "Save a copy first?",
                                             {.cancelLabel = "Just share", .dismissible = Dismissible::no});
     QPushButton* share = button("Just share");
     QPushButton* save = button("Save, then share");

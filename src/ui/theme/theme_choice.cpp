@@ -1,0 +1,63 @@
+#include "ui/theme/theme_choice.h"
+
+#include "base/debug_log.h"
+#include "platform/preferences.h"
+
+namespace {
+struct Row {
+  const char* name;
+  const char* label;
+};
+constexpr std::array<Row, 3> kRows{{
+    {"system", "Like the system"},
+    {"light", "Light"},
+    {"dark", "Dark"},
+}};
+}  // namespace
+
+QString ThemeChoice::name(Value value) { return QString::fromLatin1(kRows[size_t(value)].name); }
+QString ThemeChoice::label(Value value) { return QString::fromLatin1(kRows[size_t(value)].label); }
+
+ValueHolder<ThemeChoice::Value>& ThemeChoice::current() {
+  static auto* holder = new ValueHolder<Value>(system);
+  return *holder;
+}
+
+Brightness ThemeChoice::brightnessFor(Value value, Brightness desktop) {
+  switch (value) {
+    case light:
+      return Brightness::light;
+    case dark:
+      return Brightness::dark;
+    case system:
+      break;
+  }
+  return desktop;
+}
+
+QCoro::Task<> ThemeChoice::load(Preferences& preferences) {
+  try {
+    const std::optional<QString> stored = preferences.stringValue(kPreferenceKey);
+    Value chosen = system;
+    for (Value value : kAll) {
+      if (stored && *stored == name(value)) chosen = value;
+    }
+    current().set(chosen);
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("theme not read"), error);
+  }
+  co_return;
+}
+
+QCoro::Task<> ThemeChoice::load() { return load(Preferences::instance()); }
+
+void ThemeChoice::set(Value value, Preferences& preferences) {
+  current().set(value);
+  try {
+    preferences.setString(kPreferenceKey, name(value));
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("theme not saved"), error);
+  }
+}
+
+void ThemeChoice::set(Value value) { set(value, Preferences::instance()); }
