@@ -249,6 +249,8 @@ private slots:
     answerDelete(home, "Delete Talk?", "It goes to the trash.", "Delete");
     answerDelete(home, "Delete Talk?", "It cannot go to the trash. It is gone from this app for good.", "Delete");
     QTRY_COMPARE(filesIn(_folder), QStringList{"Notes.m4a"});
+    // The delete ends with a re-read; the library must outlive it.
+    QTRY_COMPARE(home.library->files(), QStringList{_notes});
     QVERIFY(!bannerButton("Undo"));
   }
 

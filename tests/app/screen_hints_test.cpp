@@ -81,7 +81,10 @@ private:
     }
     for (const QString& text : mustExplain) {
       bool seen = false;
-      for (int i = 0; i < layout.placed.size(); ++i) seen = seen || view->hintText(i) == text;
+      // A control's hint may name its shortcut after it: "Undo (Ctrl+Z)".
+      for (int i = 0; i < layout.placed.size(); ++i) {
+        seen = seen || view->hintText(i) == text || view->hintText(i).startsWith(text + " (");
+      }
       QVERIFY2(seen, qPrintable(text));
     }
     snap(_app.get(), "hints-" + name);
