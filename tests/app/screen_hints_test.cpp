@@ -123,7 +123,8 @@ private slots:
     QTRY_VERIFY_WITH_TIMEOUT(page->model().sound() != nullptr, 20000);
     QTest::qWait(100);
     snap(_app.get(), "editor");
-    showHintsAndCheck("editor", {"Back", "Undo", "Zoom in", "Take the selection out and keep it to paste", "Show hints"});
+    showHintsAndCheck("editor", {"Back", "Undo (Ctrl+Z)", "Zoom in (+)", "Take the selection out and keep it to paste (Ctrl+X)",
+                                  "Show hints"});
   }
 };
 
