@@ -18,6 +18,7 @@
 #include "audio_editor/sound_steps.h"
 #include "ffmpeg/ffmpeg_arguments.h"
 #include "ffmpeg/media_conversion.h"
+#include "media/editor_files.h"
 #include "media/media_drafts.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/ffmpeg_runner.h"
@@ -66,8 +67,8 @@ int measure() {
   FfmpegRunner runner;
   MediaConversion conversion(runner, folder.filePath(QStringLiteral("scratch")));
   MediaDrafts drafts(folder.filePath(QStringLiteral("support/drafts")));
-  AudioEditModel model(recording, QStringLiteral("Hour"),
-                       {&engine, &conversion, &runner, &drafts, folder.filePath(QStringLiteral("support"))});
+  EditorFiles files(drafts, folder.filePath(QStringLiteral("support")));
+  AudioEditModel model(recording, QStringLiteral("Hour"), {&engine, &conversion, &runner, &drafts, &files});
   EditorTools tools(model, [](const QString& text) { std::printf("said: %s\n", qPrintable(text)); }, {});
   awaitTask(model.open());
   if (!model.sound()) {

@@ -13,6 +13,7 @@
 #include "audio_editor/sound_wav.h"
 #include "audio_editor/sound_wave_painter.h"
 #include "ffmpeg/media_conversion.h"
+#include "media/editor_files.h"
 #include "media/media_drafts.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/ffmpeg_runner.h"
@@ -82,8 +83,8 @@ int measure() {
   FfmpegRunner runner;
   MediaConversion conversion(runner, folder.filePath(QStringLiteral("scratch")));
   MediaDrafts drafts(folder.filePath(QStringLiteral("drafts")));
-  AudioEditModel model(wav, QStringLiteral("hour"),
-                       {&engine, &conversion, &runner, &drafts, folder.filePath(QStringLiteral("support"))});
+  EditorFiles files(drafts, folder.filePath(QStringLiteral("support")));
+  AudioEditModel model(wav, QStringLiteral("hour"), {&engine, &conversion, &runner, &drafts, &files});
   awaitTask(model.open());
   if (!model.sound()) {
     std::fprintf(stderr, "the editor could not open the hour: %s\n", qPrintable(model.message().value_or("")));

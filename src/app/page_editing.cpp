@@ -54,7 +54,8 @@ QCoro::Task<> editRecordingInLibrary(QWidget* context, RecordingsLibrary& librar
 
   const std::optional<QString> result =
       co_await openEditor(context, path, std::move(onNewSound), RecordingsLibrary::nameOf(path), std::move(onRename));
-  if (!result || *result == visit->path || !keeper) co_return;
+  // Done without a change hands back the recording it was opened on, whatever it is called now.
+  if (!result || *result == path || *result == visit->path || !keeper) co_return;
   const QString used = co_await keeper->keep(*result, RecordingsLibrary::nameOf(visit->path) + " (edited)");
   say(QStringLiteral("Saved as ") + used);
 }

@@ -33,6 +33,8 @@ QCoro::Task<> recordIntoLibrary(QWidget* context, RecordingsLibrary& library) {
   QPointer<QWidget> page(context);
   const std::optional<QString> path = co_await recordAudio(context, std::make_shared<LiveRecordingTranscript>());
   if (!path) co_return;
+  // A take that ended by itself says why instead of "Recorded: ".
+  const std::optional<QString> why = recording.takeEndedByItself(*path);
   const QString name = RecordingPlace::clockName(QDateTime::currentDateTime());
   TakeRecovery waiting([&library](QString source, QString name) { return library.keep(source, name); });
   std::optional<QString> refused;
@@ -55,7 +57,8 @@ QCoro::Task<> recordIntoLibrary(QWidget* context, RecordingsLibrary& library) {
     co_return;
   }
   const QStringList kept = co_await waiting.keepWaiting();
-  QString said = QStringLiteral("Recorded: ") + name;
-  if (!kept.isEmpty()) said += QStringLiteral(". ") + TakeRecovery::waitedMessage(kept);
+  QString said = why.value_or(QStringLiteral("Recorded: ") + name);
+  // The reason a take ended by itself is a sentence already.
+  if (!kept.isEmpty()) said += (why ? QStringLiteral(" ") : QStringLiteral(". ")) + TakeRecovery::waitedMessage(kept);
   if (page) NotificationBar::show(page, said);
 }

@@ -18,6 +18,7 @@
 #include "ui/theme/kelvo_tokens.h"
 #include "ui/theme/themed.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QHBoxLayout>
@@ -68,7 +69,7 @@ RecordingCard::RecordingCard(QString path, QString name, InlinePlayer::AudioPath
 
 RecordingCard::RecordingCard(QString path, QString name, InlinePlayer::AudioPath audioPath, NowPlaying& nowPlaying,
                              QWidget* body, QWidget* parent)
-    : KelvoCard(body, parent), _path(std::move(path)), _name(std::move(name)) {
+    : KelvoCard(body, parent), _path(std::move(path)), _name(std::move(name)), _nowPlaying(nowPlaying) {
   surface()->setTappable(false);
   setFocusPolicy(Qt::StrongFocus);
   setAccessibleName(_name);
@@ -130,6 +131,17 @@ void RecordingCard::setContent(const QString& name, const QString& details) {
   _nameBox->setText(name);
   setAccessibleName(name);
   _details->setText(details);
+}
+
+void RecordingCard::setPath(QString path, InlinePlayer::AudioPath audioPath) {
+  if (path == _path) return;
+  _path = std::move(path);
+  auto* audio = new InlineAudio(_path, _name, std::move(audioPath), _nowPlaying);
+  const bool hadFocus = _audio->isAncestorOf(QApplication::focusWidget());
+  delete _audio->parentWidget()->layout()->replaceWidget(_audio, audio);
+  delete _audio;
+  _audio = audio;
+  if (hadFocus) setFocus(Qt::OtherFocusReason);
 }
 
 QString RecordingCard::details() const { return _details->text(); }

@@ -27,7 +27,7 @@ struct RecordingCardActions {
   std::function<QCoro::Task<void>()> onDelete;
   std::function<void()> onTranscribe;
   std::function<QCoro::Task<void>(QString text)> onSaveWords;
-  QString deleteWarning = QStringLiteral("It is gone from this app for good.");
+  QString deleteWarning = QStringLiteral("It goes to the trash.");
   // Flows of their own, each optional.
   std::function<void()> onEdit;
   std::function<void()> onSave;
@@ -49,6 +49,8 @@ public:
                 QWidget* parent = nullptr);
 
   void setContent(const QString& name, const QString& details);
+  // The recording was renamed: the card is its card still, with a fresh player for the file.
+  void setPath(QString path, InlinePlayer::AudioPath audioPath);
   void setWords(const RecordingWords& words);
   void setActions(RecordingCardActions actions);
 
@@ -91,6 +93,7 @@ private:
 
   QString _path;
   QString _name;
+  NowPlaying& _nowPlaying;
   RecordingCardActions _actions;
   RecordingNameBox* _nameBox;
   QLabel* _details;

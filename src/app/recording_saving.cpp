@@ -49,6 +49,21 @@ void RecordingSaving::_say(const QString& text) const {
   if (_page) NotificationBar::show(_page, text);
 }
 
+void RecordingSaving::_saySaved(const QString& savedPath) const {
+  if (!_page) return;
+  NotificationAction show;
+  show.label = QStringLiteral("Show in folder");
+  show.run = [page = _page, sheet = _parts.shareSheet, savedPath] {
+    startDetached(_showSaved(page, sheet, savedPath), QStringLiteral("show in folder"));
+  };
+  NotificationBar::show(_page, savedToWords(savedPath), std::move(show));
+}
+
+QCoro::Task<void> RecordingSaving::_showSaved(QPointer<QWidget> page, ShareSheet* sheet, QString path) {
+  const bool shown = co_await sheet->showInFileManager(path);
+  if (!shown && page) NotificationBar::show(page, QStringLiteral("Could not open the file manager."));
+}
+
 QCoro::Task<void> RecordingSaving::_removeQuietly(QStringList files) {
   const auto remove = [files] {
     for (const QString& file : files) QFile::remove(file);
@@ -86,7 +101,7 @@ QCoro::Task<bool> RecordingSaving::_save(QString file, std::optional<int> rate) 
     co_return false;
   }
   if (!outcome) co_return false;
-  if (self) _say(*outcome);
+  if (self) _saySaved(*outcome);
   co_await parts.saved->_markSaved(file);
   co_return true;
 }
@@ -115,7 +130,9 @@ QCoro::Task<void> RecordingSaving::_share(QString file) {
     if (saveFirst) co_await _save(file);
     if (!self || !_page) co_return;
   }
-  co_await shareFileOutside(_page, *_parts.shareSheet, file, QStringLiteral("audio/mp4"), QFileInfo(file).fileName());
+  // The recording's own file: what is copied or shown from it is still there after the program closes.
+  const QList<SharedFile> files{SharedFile{file, QStringLiteral("audio/mp4")}};
+  co_await _parts.shareSheet->share(_page, files);
 }
 
 QCoro::Task<void> RecordingSaving::shareOutside(QByteArray bytes, QString mimeType, QString fileName) {

@@ -56,6 +56,9 @@ class RecordingSaving : public QObject {
 
  private:
   void _say(const QString& text) const;
+  // "Saved to <folder>", with "Show in folder".
+  void _saySaved(const QString& savedPath) const;
+  static QCoro::Task<void> _showSaved(QPointer<QWidget> page, ShareSheet* sheet, QString path);
   static QCoro::Task<void> _removeQuietly(QStringList files);
 
   QPointer<QWidget> _page;

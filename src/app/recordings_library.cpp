@@ -5,6 +5,7 @@
 #include "base/detached.h"
 #include "base/on_worker.h"
 #include "chunked_transcriber/recording_transcripts.h"
+#include "media/editor_files.h"
 #include "media/now_playing.h"
 #include "platform/standard_folders.h"
 #include "sound_recorder/recording_place.h"
@@ -36,7 +37,8 @@ RecordingsLibrary::RecordingsLibrary() : RecordingsLibrary(Parts{}) {}
 RecordingsLibrary::RecordingsLibrary(Parts parts, QObject* parent)
     : QObject(parent), _transcripts(parts.transcripts ? *parts.transcripts : RecordingTranscripts::instance()),
       _nowPlaying(parts.nowPlaying ? *parts.nowPlaying : NowPlaying::instance()),
-      _storage(folderOrDefault(parts.folder)), _lengths(std::move(parts.measure)) {
+      _editorFiles(parts.editorFiles ? *parts.editorFiles : EditorFiles::instance()),
+      _storage(folderOrDefault(parts.folder), std::move(parts.trash)), _lengths(std::move(parts.measure)) {
   // Nothing is renamed or deleted under the player's feet.
   _storage.setStopPlaying([playing = &_nowPlaying](QString path) { return stopIfPlaying(playing, std::move(path)); });
   // A deleted recording leaves the queue at once, and its transcript goes with it.
@@ -132,7 +134,14 @@ QCoro::Task<RenameOutcome> RecordingsLibrary::renameFile(QString file, QString n
   // Its words moved along: read again under the new name.
   _texts.remove(file);
   _texts.remove(*outcome.renamedTo);
-  co_await read();
+  // The row is the same recording under its new name, in its place, until the re-read.
+  if (const qsizetype row = _files.indexOf(file); row >= 0) {
+    _files[row] = *outcome.renamedTo;
+    _entries.insert(*outcome.renamedTo, _entries.take(file));
+  }
+  emit renamed(file, *outcome.renamedTo);
+  co_await _editorFiles.moved(file, *outcome.renamedTo);
+  if (self) co_await read();
   co_return outcome;
 }
 
@@ -141,7 +150,33 @@ QCoro::Task<void> RecordingsLibrary::remove(QString file) {
   co_await _storage.remove(file);
   if (!self) co_return;
   _texts.remove(file);
-  co_await read();
+  co_await _editorFiles.removed(file);
+  if (self) co_await read();
+}
+
+QCoro::Task<std::optional<TrashedRecording>> RecordingsLibrary::trash(QString file) {
+  QPointer<RecordingsLibrary> self(this);
+  const std::optional<TrashedRecording> trashed = co_await _storage.trash(file);
+  if (!self || !trashed) co_return trashed;
+  _texts.remove(file);
+  // Kept under the name it has in the trash, where no recording of the list can meet it.
+  co_await _editorFiles.moved(file, trashed->inTrash);
+  if (self) co_await read();
+  co_return trashed;
+}
+
+QCoro::Task<QString> RecordingsLibrary::restore(TrashedRecording trashed) {
+  QPointer<RecordingsLibrary> self(this);
+  const QString path = co_await _storage.restore(trashed);
+  if (!self) co_return path;
+  _texts.remove(path);
+  co_await _editorFiles.moved(trashed.inTrash, path);
+  if (self) co_await read();
+  co_return path;
+}
+
+void RecordingsLibrary::letGoOfTrashed(const TrashedRecording& trashed) {
+  startDetached(_editorFiles.removed(trashed.inTrash), QStringLiteral("editor files"));
 }
 
 void RecordingsLibrary::transcribe(const QString& path) { _transcripts.queue({path}); }

@@ -15,6 +15,7 @@
 
 #include <optional>
 
+class EditorFiles;
 class NowPlaying;
 class RecordingTranscripts;
 
@@ -31,6 +32,8 @@ public:
     RecordingLengths::Measure measure;              // empty: libavformat in-process
     RecordingTranscripts* transcripts = nullptr;    // none: the program's queue
     NowPlaying* nowPlaying = nullptr;               // none: the program's playback
+    EditorFiles* editorFiles = nullptr;             // none: the program's editor drafts
+    RecordingTrash trash;                           // empty: the desktop's trash
   };
 
   // The user's recordings folder, measured in-process and written down by the program's queue.
@@ -81,12 +84,23 @@ public:
   QCoro::Task<RenameOutcome> renameFile(QString file, QString newName);
   // Deletes a recording and everything kept about it, then re-reads.
   QCoro::Task<void> remove(QString file);
+  // Moves a recording and its transcript to the desktop's trash and re-reads; none when the
+  // trash would not take it (nothing changed then). What the editor keeps about it stays
+  // until letGoOfTrashed, so that restore finds it again.
+  QCoro::Task<std::optional<TrashedRecording>> trash(QString file);
+  // Puts a trashed recording back (under a free name when its own is taken now), re-reads,
+  // and returns its path.
+  QCoro::Task<QString> restore(TrashedRecording trashed);
+  // A trashed recording will not be put back: what the editor kept about it goes.
+  void letGoOfTrashed(const TrashedRecording& trashed);
   // Puts a recording into the transcription queue.
   void transcribe(const QString& path);
   // Stores words the user edited as the recording's transcript.
   QCoro::Task<void> saveWords(QString path, QString text);
 
 signals:
+  // A recording got a new name; told before the list that shows it.
+  void renamed(const QString& from, const QString& to);
   // The files, the loading state or the error changed.
   void listChanged();
   // Something shown for this one recording changed: its length, its words or its place in
@@ -105,6 +119,7 @@ private:
 
   RecordingTranscripts& _transcripts;
   NowPlaying& _nowPlaying;
+  EditorFiles& _editorFiles;
   RecordingStorage _storage;
   RecordingLengths _lengths;
   QStringList _files;

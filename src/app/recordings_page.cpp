@@ -1,5 +1,6 @@
 #include "app/recordings_page.h"
 
+#include "app/page_deleting.h"
 #include "app/page_editing.h"
 #include "app/import_strip.h"
 #include "app/page_recording.h"
@@ -113,6 +114,7 @@ RecordingsPage::RecordingsPage(RecordingsLibrary* library, QWidget* parent)
 
   connect(&_library, &RecordingsLibrary::listChanged, this, &RecordingsPage::_redraw);
   connect(&_library, &RecordingsLibrary::rowChanged, this, &RecordingsPage::_redrawRow);
+  connect(&_library, &RecordingsLibrary::renamed, this, &RecordingsPage::_renamed);
   connect(&RecordingImport::instance(), &RecordingImport::added, this, &RecordingsPage::showRecording);
   _redraw();
   startDetached(_read(), QStringLiteral("recordings"));
@@ -163,6 +165,17 @@ void RecordingsPage::_redraw() {
 }
 
 void RecordingsPage::_redrawRow(const QString& path) { _column->refreshRow(path); }
+
+void RecordingsPage::_renamed(const QString& from, const QString& to) {
+  const qsizetype row = _shownFiles.indexOf(from);
+  if (row < 0 || _shownFiles.contains(to)) return;
+  _shownFiles[row] = to;
+  _column->rekey(from, to);
+  if (auto* card = static_cast<RecordingCard*>(_column->builtRows().value(to))) {
+    card->setPath(to, [to] { return _playableFile(to); });
+  }
+  _column->refreshRow(to);
+}
 
 QCoro::Task<std::optional<QString>> RecordingsPage::_playableFile(QString path) { co_return path; }
 
@@ -231,7 +244,7 @@ QCoro::Task<void> RecordingsPage::_renameRecording(QPointer<RecordingsPage> self
 QCoro::Task<void> RecordingsPage::_deleteRecording(QPointer<RecordingsPage> self, QString path) {
   if (!self) co_return;
   try {
-    co_await self->_library.remove(std::move(path));
+    co_await deleteFromLibrary(self, self->_library, std::move(path));
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("recording delete"), error);
     if (self) self->_say(QStringLiteral("Could not delete it: ") + reasonOf(error));

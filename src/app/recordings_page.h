@@ -61,6 +61,8 @@ private:
   QCoro::Task<void> _refresh();
   void _redraw();
   void _redrawRow(const QString& path);
+  // A recording got a new name: its row, with its widget and the focus, goes by it now.
+  void _renamed(const QString& from, const QString& to);
   QWidget* _buildRow(int index);
   void _bindRow(QWidget* row, int index);
   RecordingCardActions _actionsFor(const QString& path);

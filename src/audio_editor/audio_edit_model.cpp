@@ -3,17 +3,16 @@
 #include "audio_editor/sound_graph.h"
 #include "audio_editor/waveform_geometry.h"
 #include "base/debug_log.h"
-#include "base/desktop_words.h"
 #include "base/detached.h"
 #include "base/file_error.h"
 #include "base/on_worker.h"
 #include "base/state_error.h"
 #include "ffmpeg/ffmpeg_arguments.h"
 #include "ffmpeg/media_conversion.h"
+#include "media/editor_files.h"
 #include "media/media_drafts.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/ffmpeg_runner.h"
-#include "platform/standard_folders.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -93,9 +92,10 @@ AudioEditModel::AudioEditModel(QString path, QString name, Parts parts, QObject*
       _conversion(parts.conversion ? *parts.conversion : MediaConversion::instance()),
       _runner(parts.runner ? *parts.runner : FfmpegRunner::instance()),
       _drafts(parts.drafts ? *parts.drafts : MediaDrafts::instance()),
+      _files(parts.files ? *parts.files : EditorFiles::instance()),
+      _workFolder(_files.workFolderOf(_path)),
       _ticker(new QTimer(this)) {
-  const QString support = parts.supportFolder.isEmpty() ? StandardFolders::instance().support() : parts.supportFolder;
-  _workFolder = support + QStringLiteral("/audio_edit/") + MediaDrafts::_fingerprint(_path);
+  _files.hold(_path);
   _ticker->setInterval(kTickMs);
   connect(_ticker, &QTimer::timeout, this, &AudioEditModel::_tick);
 }
@@ -109,6 +109,10 @@ void AudioEditModel::close() {
   if (_voice || _source) startDetached(letGo(_engine, _voice, _source), QStringLiteral("sound edit"));
   _voice = 0;
   _source = 0;
+  // A visit that changed nothing (or ended with Done) leaves nothing behind. Until the draft has
+  // been looked for, an earlier visit's unfinished edit may be there: it stays.
+  const bool unfinished = !_hadDraft || *_hadDraft || _changed() || _clip;
+  _files.letGo(_path, !_finished && unfinished);
 }
 
 qint64 AudioEditModel::lengthMs() const { return _sound ? _sound->durationMs() : 0; }
@@ -148,6 +152,9 @@ QCoro::Task<> AudioEditModel::open() {
 
 QCoro::Task<> AudioEditModel::_openSteps() {
   QPointer<AudioEditModel> self(this);
+  // A move or removal of this recording's files that is still under way ends first.
+  co_await _files.settled();
+  if (!self || _closed) co_return;
   const auto makeFolder = [folder = _workFolder] {
     if (!QDir().mkpath(folder)) throw FileError(QStringLiteral("Could not make the folder ") + folder + ".");
   };
@@ -162,6 +169,7 @@ QCoro::Task<> AudioEditModel::_openSteps() {
     co_await _drafts.clear(_path);
     if (!self || _closed) co_return;
   }
+  _hadDraft = draft.has_value();
 
   const QJsonValue work = draft ? draft->value(QStringLiteral("work")) : QJsonValue();
   const QJsonValue clip = draft ? draft->value(QStringLiteral("clip")) : QJsonValue();
@@ -385,10 +393,7 @@ bool AudioEditModel::_changed() const {
 
 QCoro::Task<> AudioEditModel::_done() {
   if (!canDone()) co_return;
-  if (_playing) {
-    setMessage(DesktopWords::kStopBeforeDone);
-    co_return;
-  }
+  _pausePreview();
   QPointer<AudioEditModel> self(this);
   if (!_changed()) {
     co_await _finish();
@@ -411,6 +416,7 @@ QCoro::Task<> AudioEditModel::_done() {
 
 QCoro::Task<> AudioEditModel::_finish() {
   QPointer<AudioEditModel> self(this);
+  _finished = true;
   AudioEngine& engine = _engine;
   const QString folder = _workFolder;
   co_await _drafts.clear(_path);

@@ -18,6 +18,7 @@
 #include <optional>
 
 class AudioEngine;
+class EditorFiles;
 class FfmpegRunner;
 class MediaConversion;
 class MediaDrafts;
@@ -29,7 +30,7 @@ struct AudioEditParts {
   MediaConversion* conversion = nullptr;
   FfmpegRunner* runner = nullptr;  // the one whose runs Cancel ends
   MediaDrafts* drafts = nullptr;
-  QString supportFolder;  // empty: the program's support folder
+  EditorFiles* files = nullptr;  // where the work folder lies, and what follows a rename
 };
 
 // The optional inputs of an edit step.
@@ -67,7 +68,8 @@ class AudioEditModel : public ChangeNotifier {
   // failure leaves "Could not open the sound: …" as the message.
   QCoro::Task<> open();
   // Leaving without "Done": the preview stops and the engine lets go of the source without
-  // waiting; the draft and the work folder stay.
+  // waiting. The draft and the work folder stay when an edit is left unfinished; with none,
+  // nothing is kept.
   void close();
   bool isOpen() const { return !_closed; }
 
@@ -121,7 +123,8 @@ class AudioEditModel : public ChangeNotifier {
   QCoro::Task<> undo();
   QCoro::Task<> redo();
   // "Done": the rendered file's path when the sound was changed, the recording's own path
-  // when not; told through finished(). Stays open with a message when it cannot finish.
+  // when not; told through finished(). A preview that plays stops first. Stays open with a
+  // message when it cannot finish.
   QCoro::Task<> _done();
   bool _changed() const;
 
@@ -174,6 +177,7 @@ class AudioEditModel : public ChangeNotifier {
   MediaConversion& _conversion;
   FfmpegRunner& _runner;
   MediaDrafts& _drafts;
+  EditorFiles& _files;
   QString _workFolder;
 
   quint32 _source = 0;
@@ -199,4 +203,6 @@ class AudioEditModel : public ChangeNotifier {
   bool _cancelRequested = false;
   int _counter = 0;
   bool _closed = false;
+  bool _finished = false;  // Done took the draft and the work folder away
+  std::optional<bool> _hadDraft;  // known once the draft was looked for
 };

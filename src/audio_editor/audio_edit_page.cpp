@@ -84,6 +84,7 @@ AudioEditPage::AudioEditPage(Inputs inputs, AudioEditModel::Parts parts, QWidget
   _redo = IconButton::make(QStringLiteral("redo"), QStringLiteral("Redo"));
   _redo->setToolTip(withShortcut(QStringLiteral("Redo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)));
   _done = new KelvoBarConfirm(QStringLiteral("Done"), QStringLiteral("check"), {});
+  _done->button()->setToolTip(QStringLiteral("Keep the edit as a new recording"));
   connect(_rename, &QToolButton::clicked, this,
           [this] { startDetached(_renameRecording(), QStringLiteral("sound edit")); });
   connect(_undo, &QToolButton::clicked, this, [this] { _start(_model->undo()); });
@@ -174,6 +175,8 @@ QWidget* AudioEditPage::_buildTransport() {
   times->setSpacing(0);
   _position = themedLabel(TextRole::titleMedium);
   _selectionWords = themedLabel(TextRole::bodySmall, &ColorScheme::onSurfaceVariant);
+  // A narrow window has it on two lines rather than cut.
+  _selectionWords->setWordWrap(true);
   times->addWidget(_position);
   times->addWidget(_selectionWords);
   layout->addLayout(times, 1);

@@ -1,7 +1,9 @@
 #include "audio_editor/audio_shrink.h"
 
 #include "audio_editor/file_size.h"
+#include "base/debug_log.h"
 #include "base/on_worker.h"
+#include "base/remove_quietly.h"
 #include "ffmpeg/media_conversion.h"
 #include "platform/ffmpeg_runner.h"
 
@@ -35,13 +37,44 @@ QCoro::Task<std::optional<ShrinkMeasure>> AudioShrink::_measure(QString path) {
 }
 
 QCoro::Task<QString> AudioShrink::atQuality(QString path, int bitsPerSecond) {
-  if (bitsPerSecond > 0) {
-    const std::optional<ShrinkMeasure> measure = co_await _measure(path);
-    if (measure && savesEnough(bitsPerSecond, measure->bitsPerSecond)) {
-      co_return co_await _conversion.shrinkAudio(path, bitsPerSecond);
-    }
+  if (bitsPerSecond <= 0) co_return path;
+  const std::optional<ShrinkMeasure> measure = co_await _measure(path);
+  if (!measure || !savesEnough(bitsPerSecond, measure->bitsPerSecond)) co_return path;
+  const qint64 promised = promisedBytes(bitsPerSecond, measure->seconds);
+  const int asked = firstAsk(bitsPerSecond);
+  const QString copy = co_await _conversion.shrinkAudio(path, bitsPerSecond, asked);
+  const auto sizeOfCopy = [copy] { return QFileInfo(copy).size(); };
+  const qint64 bytes = co_await onWorker(sizeOfCopy);
+  if (!missed(bytes, promised)) co_return copy;
+  QString again;
+  try {
+    again = co_await _conversion.shrinkAudio(path, bitsPerSecond, nextAsk(asked, bytes, promised));
+  } catch (const std::exception& error) {
+    // The first copy is whole, only heavier than promised: it still goes on.
+    debugLog(QStringLiteral("smaller copy"), error);
+    co_return copy;
   }
-  co_return path;
+  const auto sizeOfAgain = [again] { return QFileInfo(again).size(); };
+  const qint64 againBytes = co_await onWorker(sizeOfAgain);
+  // The smaller of the two goes on; the other is no one's.
+  const bool keepAgain = againBytes > 0 && againBytes < bytes;
+  const QString dropped = keepAgain ? copy : again;
+  const auto drop = [dropped] { removeQuietly(dropped, QStringLiteral("smaller copy")); };
+  co_await onWorker(drop);
+  co_return keepAgain ? again : copy;
+}
+
+qint64 AudioShrink::promisedBytes(int bitsPerSecond, double seconds) {
+  return std::llround(bitsPerSecond / 8.0 * seconds);
+}
+
+int AudioShrink::firstAsk(int bitsPerSecond) { return int(std::lround(bitsPerSecond * kFirstAsk)); }
+
+bool AudioShrink::missed(qint64 bytes, qint64 promised) { return double(bytes) > double(promised) * kMissed; }
+
+int AudioShrink::nextAsk(int asked, qint64 bytes, qint64 promised) {
+  if (bytes <= 0) return asked;
+  return int(std::lround(asked * kAim * double(promised) / double(bytes)));
 }
 
 QString AudioShrink::copyName(const QString& name) {
@@ -66,7 +99,7 @@ QList<AudioSaveStep> AudioShrink::offeredSteps(int fileRate) {
 }
 
 QString AudioShrink::stepSubtitle(const AudioSaveStep& step, double seconds) {
-  const qint64 bytes = std::llround(step.bitsPerSecond / 8.0 * seconds);
+  const qint64 bytes = promisedBytes(step.bitsPerSecond, seconds);
   return step.description + QStringLiteral(", ") + QString::number(step.bitsPerSecond / 1000) +
          QStringLiteral(" kb/s · about ") + fileSize(bytes);
 }

@@ -38,8 +38,10 @@ class AudioShrink {
 
   // Absent when the file cannot be read or measured; never fails.
   QCoro::Task<std::optional<ShrinkMeasure>> _measure(QString path);
-  // A new copy at that rate, or `path` itself when a copy would not save a tenth. A failed
-  // run throws CameraMediaException ("Could not make the smaller copy.").
+  // A new copy at that rate, or `path` itself when a copy would not save a tenth. The copy
+  // weighs about what the rate promised for the recording's length: one that comes out more
+  // than kMissed over is made once more, asked for less. A failed run throws
+  // CameraMediaException ("Could not make the smaller copy.").
   QCoro::Task<QString> atQuality(QString path, int bitsPerSecond);
 
   // The copy's file name: the extension (from the last "." not at the start) becomes ".m4a".
@@ -55,6 +57,18 @@ class AudioShrink {
   // The lower-case description of the best step not above the rate (the first step below all).
   static QString _soundsLike(int bitsPerSecond);
   static ShrinkSizeRange sizeRange(int fileRate, double seconds);
+
+  // What a copy at that rate is promised to weigh: rate / 8 × seconds, rounded.
+  static qint64 promisedBytes(int bitsPerSecond, double seconds);
+  // FFmpeg's AAC encoder overshoots low rates, by up to half on clean speech with silences:
+  // it is first asked for kFirstAsk of the rate; a copy over kMissed of its promise is made
+  // again, asked for what would have landed it at kAim of the promise.
+  static constexpr double kFirstAsk = 0.85;
+  static constexpr double kMissed = 1.05;
+  static constexpr double kAim = 0.92;
+  static int firstAsk(int bitsPerSecond);
+  static bool missed(qint64 bytes, qint64 promised);
+  static int nextAsk(int asked, qint64 bytes, qint64 promised);
 
  private:
   MediaConversion& _conversion;

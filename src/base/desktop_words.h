@@ -39,7 +39,6 @@ inline const QString kKeepRecordingWhenAway =
     QStringLiteral("Keep recording when you leave this screen or lock the screen.");
 
 // The sound editor.
-inline const QString kStopBeforeDone = QStringLiteral("Stop the sound you are playing first, then click Done.");
 inline const QString kOutputWhilePlaying =
     QStringLiteral("Heard while it plays; put on the whole sound when you click Done.");
 inline const QString kSplitWhere = QStringLiteral("Put the play line where it should split: click there.");

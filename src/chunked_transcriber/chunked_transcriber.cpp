@@ -1,6 +1,7 @@
 #include "chunked_transcriber/chunked_transcriber.h"
 
 #include "base/on_worker.h"
+#include "base/scratch_file.h"
 #include "base/state_error.h"
 #include "chunked_transcriber/transcript_journal.h"
 #include "device_transcriber/device_transcriber.h"
@@ -113,13 +114,31 @@ QCoro::Task<std::optional<QList<TimedWords>>> ChunkedTranscriber::_range(QString
   const QList<Piece> pieces = piecesOf(end, _pieceLength);
   QList<TimedWords> result;
   qsizetype done = 0;
-  for (const Piece& piece : pieces) {
+  // Pieces are cut several at a time ahead of the recogniser; each is still kept in the journal
+  // as soon as it is written down.
+  CutPieces cut;
+  bool cutAhead = true;
+  for (qsizetype at = 0; at < pieces.size(); ++at) {
+    const Piece& piece = pieces.at(at);
     std::optional<QList<TimedWords>> taken;
     if (journal) {
       if (const QList<TimedWords>* stored = journal->find(piece.start, piece.length)) taken = *stored;
     }
     if (!taken) {
-      taken = co_await MinuteTranscriber::transcribePiece(path, piece.start, piece.length, _whisper());
+      bool cutShort = false;
+      if (cutAhead && !cut.count(piece.start.count())) {
+        std::optional<CutPieces> made = co_await _cut(path, _toCut(pieces, at, journal ? &*journal : nullptr));
+        cutShort = !made;
+        // A span ffmpeg could not cut is not tried again: each piece is cut on its own.
+        cutAhead = made && !made->empty();
+        if (made) cut = std::move(*made);
+      }
+      std::unique_ptr<ScratchFile> file;
+      if (const auto found = cut.find(piece.start.count()); found != cut.end()) {
+        file = std::move(found->second);
+        cut.erase(found);
+      }
+      if (!cutShort) taken = co_await _writeDown(path, piece, std::move(file));
       if (!taken) {
         // With an unmeasured length the end is only a guess: pieces past the real end fail.
         if (!measured && done > 0) break;
@@ -132,6 +151,31 @@ QCoro::Task<std::optional<QList<TimedWords>>> ChunkedTranscriber::_range(QString
     if (onProgress) onProgress(percentDone(done, pieces.size()));
   }
   co_return result;
+}
+
+QList<ChunkedTranscriber::Piece> ChunkedTranscriber::_toCut(const QList<Piece>& pieces, qsizetype from,
+                                                            const TranscriptJournal* journal) const {
+  QList<Piece> toCut;
+  for (qsizetype at = from; at < pieces.size() && toCut.size() < kPiecesPerCut; ++at) {
+    const Piece& piece = pieces.at(at);
+    if (!journal || !journal->find(piece.start, piece.length)) toCut.append(piece);
+  }
+  return toCut;
+}
+
+QCoro::Task<std::optional<ChunkedTranscriber::CutPieces>> ChunkedTranscriber::_cut(QString path,
+                                                                                  QList<Piece> pieces) {
+  std::optional<std::vector<std::unique_ptr<ScratchFile>>> files = co_await MinuteTranscriber::cutPieces(path, pieces);
+  if (!files) co_return std::nullopt;
+  CutPieces cut;
+  for (size_t i = 0; i < files->size(); ++i) cut.emplace(pieces.at(qsizetype(i)).start.count(), std::move((*files)[i]));
+  co_return std::move(cut);
+}
+
+QCoro::Task<std::optional<QList<TimedWords>>> ChunkedTranscriber::_writeDown(QString path, Piece piece,
+                                                                            std::unique_ptr<ScratchFile> file) const {
+  if (!file) co_return co_await MinuteTranscriber::transcribePiece(path, piece.start, piece.length, _whisper());
+  co_return co_await MinuteTranscriber::transcribeCutPiece(file->path(), piece.start, piece.length, _whisper());
 }
 
 QCoro::Task<std::optional<QList<TimedWords>>> ChunkedTranscriber::_deviceFirst(QString piecePath, milliseconds length) {

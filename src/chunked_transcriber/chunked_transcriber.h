@@ -1,6 +1,7 @@
 #pragma once
 
 #include "media/timed_words.h"
+#include "transcriber/minute_transcriber.h"
 #include "transcriber/transcription_engine.h"
 
 #include <QList>
@@ -9,8 +10,11 @@
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <map>
+#include <memory>
 #include <optional>
 
+class TranscriptJournal;
 class WhisperTranscriber;
 
 // Writes a whole recording down piece by piece, so memory and the wait for the first
@@ -18,11 +22,7 @@ class WhisperTranscriber;
 // journal.
 class ChunkedTranscriber {
 public:
-  struct Piece {
-    std::chrono::milliseconds start;
-    std::chrono::milliseconds length;
-    bool operator==(const Piece&) const = default;
-  };
+  using Piece = PieceTime;
 
   // Journals under the real support folder unless `supportFolder` is given; Whisper is the
   // process-wide one unless `whisper` is given.
@@ -55,8 +55,21 @@ public:
 
   static inline const QString kStoppedText =
       QStringLiteral("The transcriber stopped. What it wrote down is kept: it goes on from there next time.");
+  // Pieces cut ahead in one ffmpeg run: every run starts ffmpeg anew, which costs more than
+  // cutting a piece, while the pieces waiting on disk stay few (about a megabyte each).
+  static constexpr qsizetype kPiecesPerCut = 8;
 
 private:
+  // The pieces cut ahead and not yet written down, by their start in milliseconds.
+  using CutPieces = std::map<qint64, std::unique_ptr<ScratchFile>>;
+  // The pieces from `from` on that the journal does not hold, kPiecesPerCut at most.
+  QList<Piece> _toCut(const QList<Piece>& pieces, qsizetype from, const TranscriptJournal* journal) const;
+  // Cuts them in one ffmpeg run; none when the run was cut short.
+  static QCoro::Task<std::optional<CutPieces>> _cut(QString path, QList<Piece> pieces);
+  // Writes a piece down from its cut file; without one (the run could not cut it with the
+  // others, say for a damaged stretch among them) it is cut on its own first.
+  QCoro::Task<std::optional<QList<TimedWords>>> _writeDown(QString path, Piece piece,
+                                                           std::unique_ptr<ScratchFile> file) const;
   WhisperTranscriber& _whisper() const;
   QCoro::Task<std::optional<std::chrono::milliseconds>> _lengthOf(QString path) const;
   // transcribeTimed once the recording has been measured.

@@ -43,8 +43,8 @@ QStringList editAudio(const QString& path, std::chrono::milliseconds start, std:
   return arguments;
 }
 
-QStringList shrinkAudio(const QString& path, int bitsPerSecond, const QString& output) {
-  QStringList arguments{"-y", "-i", path, "-vn", "-c:a", "aac", "-b:a", QString::number(bitsPerSecond)};
+QStringList shrinkAudio(const QString& path, int bitsPerSecond, const QString& output, std::optional<int> encodeAt) {
+  QStringList arguments{"-y", "-i", path, "-vn", "-c:a", "aac", "-b:a", QString::number(encodeAt.value_or(bitsPerSecond))};
   if (bitsPerSecond < 96000) arguments += QStringList{"-ac", "1"};  // small copies are mono
   arguments += QStringList{"-ar", QString::number(shrinkSampleRate(bitsPerSecond)), "-movflags", "+faststart", output};
   return arguments;
@@ -91,7 +91,10 @@ int shrinkSampleRate(int bitsPerSecond) {
   if (bitsPerSecond >= 56000) return 44100;
   if (bitsPerSecond >= 40000) return 32000;
   if (bitsPerSecond >= 20000) return 24000;
-  return 16000;
+  if (bitsPerSecond >= 16000) return 16000;
+  // Below that the encoder keeps under 2.5 kHz of sound anyway, and at 16 kHz it cannot go
+  // under about 12.7 kbit/s on speech.
+  return 8000;
 }
 
 }  // namespace FfmpegArguments

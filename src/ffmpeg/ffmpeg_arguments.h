@@ -30,7 +30,10 @@ QStringList audioPreviewWav(const QString& path, const QString& output);
 QStringList runAudioGraph(const QStringList& inputs, const QString& graph, const QString& output);
 QStringList editAudio(const QString& path, std::chrono::milliseconds start, std::chrono::milliseconds end,
                       const QStringList& filters, const QString& output);
-QStringList shrinkAudio(const QString& path, int bitsPerSecond, const QString& output);
+// A smaller copy at bitsPerSecond, which picks the channels and the sample rate; the encoder is
+// asked for `encodeAt` (by default bitsPerSecond itself).
+QStringList shrinkAudio(const QString& path, int bitsPerSecond, const QString& output,
+                        std::optional<int> encodeAt = std::nullopt);
 
 // Throws std::invalid_argument for options no render can follow: a speed that is not a
 // finite number above 0, semitones that are not finite, a volume that is not a finite number

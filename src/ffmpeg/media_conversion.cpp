@@ -90,9 +90,9 @@ QCoro::Task<QString> MediaConversion::editAudio(QString path, std::chrono::milli
   co_return output;
 }
 
-QCoro::Task<QString> MediaConversion::shrinkAudio(QString path, int bitsPerSecond) {
+QCoro::Task<QString> MediaConversion::shrinkAudio(QString path, int bitsPerSecond, std::optional<int> encodeAt) {
   const QString output = _freshFor(QStringLiteral("m4a"), kShrinkFailure);
-  co_await _runFFmpeg(FfmpegArguments::shrinkAudio(path, bitsPerSecond, output), kShrinkFailure, output);
+  co_await _runFFmpeg(FfmpegArguments::shrinkAudio(path, bitsPerSecond, output, encodeAt), kShrinkFailure, output);
   co_return output;
 }
 

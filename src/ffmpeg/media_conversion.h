@@ -33,8 +33,9 @@ public:
   // not a finite number, or a speed not above 0, fails at once like a failed run.
   QCoro::Task<QString> editAudio(QString path, std::chrono::milliseconds start, std::chrono::milliseconds end,
                                  EditOptions options = {});
-  // A smaller AAC copy; mono below 96,000 bit/s.
-  QCoro::Task<QString> shrinkAudio(QString path, int bitsPerSecond);
+  // A smaller AAC copy; mono below 96,000 bit/s. The encoder is asked for `encodeAt` when given
+  // (its own rate control overshoots low rates), else for bitsPerSecond.
+  QCoro::Task<QString> shrinkAudio(QString path, int bitsPerSecond, std::optional<int> encodeAt = std::nullopt);
   // Never fail: a file that cannot be probed gives nothing and a debug log line.
   QCoro::Task<std::optional<std::chrono::milliseconds>> videoLength(QString path);
   QCoro::Task<std::optional<int>> _sampleRate(QString path);

@@ -1,5 +1,6 @@
 #include "host/host_window.h"
 
+#include <QShortcut>
 #include <QVBoxLayout>
 
 HostWindow::HostWindow(QWidget* root) {
@@ -9,6 +10,9 @@ HostWindow::HostWindow(QWidget* root) {
   layout->addWidget(root);
   move(kOrigin);
   resize(kSize);
+  // Quits as the close button does, so whatever guards the close guards this too.
+  auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+  connect(quit, &QShortcut::activated, this, &QWidget::close);
 }
 
 void HostWindow::showWhenDrawn() {

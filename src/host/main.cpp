@@ -7,6 +7,7 @@
 #include "host/version.h"
 #include "media/media_player_bus.h"
 #include "media/now_playing.h"
+#include "platform/end_signals.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,6 +30,8 @@ int endSecondStart(RunningCopy::Start start) {
 int main(int argc, char** argv) {
   NativeHost native;
   QApplication application(argc, argv);
+  // From here on SIGTERM and SIGINT end the program as its Quit does, not where it stands.
+  EndSignals::instance();
   QApplication::setApplicationVersion(QStringLiteral(KELVO_VERSION_TEXT));
   QGuiApplication::setDesktopFileName(kDesktopEntryName);
 

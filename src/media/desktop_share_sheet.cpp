@@ -117,6 +117,8 @@ QMimeData* DesktopShareSheet::clipboardData(const QList<SharedFile>& files) {
   return data;
 }
 
+QCoro::Task<bool> DesktopShareSheet::showInFileManager(QString path) { co_return co_await _desktop.showInFolder(path); }
+
 QCoro::Task<void> DesktopShareSheet::share(QWidget* context, QList<SharedFile> files) {
   if (files.isEmpty()) co_return;
   QPointer<QWidget> screen(context);

@@ -30,6 +30,7 @@ class DesktopShareSheet : public ShareSheet {
   explicit DesktopShareSheet(Desktop desktop);
 
   QCoro::Task<void> share(QWidget* context, QList<SharedFile> files) override;
+  QCoro::Task<bool> showInFileManager(QString path) override;
 
   // The files as file managers, mail programs, chats and browsers paste them.
   static QMimeData* clipboardData(const QList<SharedFile>& files);

@@ -3,6 +3,7 @@
 #include "media/now_playing.h"
 #include "media/now_playing_bar.h"
 #include "ui/kit/motion.h"
+#include "ui/kit/scroll_hold.h"
 #include "ui/navigator/navigator.h"
 #include "ui/navigator/overlay.h"
 #include "ui/theme/app_theme.h"
@@ -83,6 +84,9 @@ void NowPlayingBarHost::setSafeArea(const QMargins& safeArea) {
 void NowPlayingBarHost::_follow() {
   const bool loaded = _nowPlaying.current().has_value();
   if (loaded == _shown) return;
+  // The screen below moves by the bar's height; its lists scroll by as much, so the next click
+  // lands where the user aimed.
+  ScrollHold hold(_child);
   _shown = loaded;
   if (loaded) {
     auto* entry = new OverlayEntry(new BarSurface(new NowPlayingBar(_nowPlaying)));
@@ -92,6 +96,7 @@ void NowPlayingBarHost::_follow() {
   }
   _area->setVisible(loaded);
   _applySafeArea();
+  hold.release();
 }
 
 void NowPlayingBarHost::_applySafeArea() {

@@ -9,7 +9,8 @@ class Overlay;
 
 // Puts the now-playing bar above the screens: a column whose top part holds the
 // bar while something is loaded (taking no room otherwise), and whose rest
-// holds the child.
+// holds the child. When the bar comes or goes, the child's lists scroll by its
+// height, so what they show stays where it was on the screen.
 class NowPlayingBarHost : public QWidget {
   Q_OBJECT
 public:

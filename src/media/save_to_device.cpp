@@ -4,6 +4,7 @@
 #include "base/on_worker.h"
 #include "base/part_files.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -146,5 +147,9 @@ QCoro::Task<std::optional<QString>> saveFileToDevice(QString fileToSave, QString
   if (!target || target->isEmpty()) co_return std::nullopt;
   const auto copy = [fileToSave, target = *target] { copyFileReplacing(fileToSave, target); };
   co_await onWorker(copy);
-  co_return QStringLiteral("Saved.");
+  co_return target;
+}
+
+QString savedToWords(const QString& savedPath) {
+  return QStringLiteral("Saved to ") + QDir::toNativeSeparators(QFileInfo(savedPath).absolutePath());
 }

@@ -37,21 +37,26 @@ QString SavedRecordings::_savedMark(const QString& file) {
   return info.fileName() + QLatin1Char('|') + QString::number(info.size());
 }
 
-QStringList SavedRecordings::_savedList() const {
-  QFile list(_listPath);
+namespace {
+QStringList linesOf(const QString& listPath) {
+  QFile list(listPath);
   if (!list.exists()) return {};
   if (!list.open(QIODevice::ReadOnly)) {
-    throw FileError(QStringLiteral("Could not read %1: %2").arg(_listPath, list.errorString()));
+    throw FileError(QStringLiteral("Could not read %1: %2").arg(listPath, list.errorString()));
   }
   return QString::fromUtf8(list.readAll()).split(QLatin1Char('\n'));
 }
+}  // namespace
+
+QStringList SavedRecordings::_savedList() const { return linesOf(_listPath); }
 
 QCoro::Task<bool> SavedRecordings::_wasSaved(QString file) {
-  const auto look = [this, file, shared = _shared] {
+  // The work holds nothing of this object's: a save may end after its screen and this have gone.
+  const auto look = [listPath = _listPath, file, shared = _shared] {
     const std::lock_guard<std::mutex> lock(shared->mutex);
-    if (!QFileInfo::exists(_listPath)) return false;
+    if (!QFileInfo::exists(listPath)) return false;
     try {
-      return _savedList().contains(_savedMark(file));
+      return linesOf(listPath).contains(_savedMark(file));
     } catch (const std::exception& error) {
       debugLog(QStringLiteral("saved recordings"), error);
       return true;
@@ -61,14 +66,14 @@ QCoro::Task<bool> SavedRecordings::_wasSaved(QString file) {
 }
 
 QCoro::Task<void> SavedRecordings::_markSaved(QString file) {
-  const auto mark = [this, file, shared = _shared] {
+  const auto mark = [listPath = _listPath, file, shared = _shared] {
     const std::lock_guard<std::mutex> lock(shared->mutex);
     try {
-      QStringList lines = _savedList();
+      QStringList lines = linesOf(listPath);
       const QString line = _savedMark(file);
       if (lines.contains(line)) return;
       lines.append(line);
-      writeFileAtomically(_listPath, lines.join(QLatin1Char('\n')).toUtf8());
+      writeFileAtomically(listPath, lines.join(QLatin1Char('\n')).toUtf8());
     } catch (const std::exception& error) {
       debugLog(QStringLiteral("saved recordings"), error);
     }

@@ -1,20 +1,23 @@
 #include "media/share_folder.h"
 
 #include "base/atomic_write.h"
+#include "base/debug_log.h"
 #include "base/file_error.h"
 #include "base/on_worker.h"
-#include "base/scratch_folder.h"
 #include "media/save_to_device.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <filesystem>
 #include <system_error>
 
-ShareFolder::ShareFolder() = default;
+ShareFolder::ShareFolder()
+    : ShareFolder(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+                  QStringLiteral("/Kelvo/shared")) {}
 
-ShareFolder::ShareFolder(QString parent) : _parent(std::move(parent)) {}
+ShareFolder::ShareFolder(QString folder) : _folder(std::move(folder)) {}
 
 ShareFolder& ShareFolder::instance() {
   static auto* folder = new ShareFolder();
@@ -29,21 +32,20 @@ QString ShareFolder::safeName(const QString& fileName) {
   return name;
 }
 
-QString ShareFolder::_fresh(const QString& fileName) const {
-  const QString parent = _parent.isEmpty() ? ScratchFolder::path() : _parent;
-  const QString folder = parent + QStringLiteral("/share");
-  // remove_all takes a link away without following it.
-  std::error_code error;
-  std::filesystem::remove_all(std::filesystem::path(folder.toStdU16String()), error);
-  if (error || !QDir().mkdir(folder)) {
-    throw FileError(QStringLiteral("Could not make the folder %1 to share from").arg(folder));
+QString ShareFolder::_target(const QString& fileName) const {
+  const QFileInfo folder(_folder);
+  if (!folder.isDir() || folder.isSymLink()) {
+    const QFile::Permissions own = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    if (!QDir().mkpath(folder.absolutePath()) || !QDir().mkdir(_folder, own)) {
+      throw FileError(QStringLiteral("Could not make the folder %1 to share from").arg(_folder));
+    }
   }
-  return folder + QLatin1Char('/') + safeName(fileName);
+  return _folder + QLatin1Char('/') + safeName(fileName);
 }
 
 QCoro::Task<QString> ShareFolder::put(QByteArray bytes, QString fileName) {
   const auto write = [this, bytes = std::move(bytes), fileName] {
-    const QString path = _fresh(fileName);
+    const QString path = _target(fileName);
     writeFileAtomically(path, bytes);
     return path;
   };
@@ -52,9 +54,19 @@ QCoro::Task<QString> ShareFolder::put(QByteArray bytes, QString fileName) {
 
 QCoro::Task<QString> ShareFolder::putCopy(QString source, QString fileName) {
   const auto copy = [this, source, fileName] {
-    const QString path = _fresh(fileName);
+    const QString path = _target(fileName);
     copyFileReplacing(source, path);
     return path;
   };
   co_return co_await onWorker(copy);
+}
+
+QCoro::Task<> ShareFolder::clear() {
+  const auto remove = [folder = _folder] {
+    // remove_all takes a link away without following it.
+    std::error_code error;
+    std::filesystem::remove_all(std::filesystem::path(folder.toStdU16String()), error);
+    if (error) debugLog(QStringLiteral("shared files"), QString::fromLocal8Bit(error.message()));
+  };
+  co_await onWorker(remove);
 }

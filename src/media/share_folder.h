@@ -5,31 +5,35 @@
 
 #include <qcoro/qcorotask.h>
 
-// Where files handed to the share sheet are written: a folder of the program's own inside its
-// private scratch folder, never a name in the shared temporary folder that someone else could
-// have planted as a link. Each share empties it first, so a file shared before is gone by the
-// next share; the scratch folder goes at exit with whatever is left.
+// Where a file handed on that exists only as a copy (a transcript shared as a file, a smaller
+// copy) is written: "Kelvo/shared" in the user's cache folder, open to the user alone. It
+// stays after the program closes, so a file copied to the clipboard still pastes then, and
+// goes at the next start. A name shared again replaces the file of that name.
 class ShareFolder {
  public:
-  // In the program's scratch folder.
+  // In the user's cache folder ($XDG_CACHE_HOME).
   ShareFolder();
-  // In `parent` (tests), which must be the user's own.
-  explicit ShareFolder(QString parent);
+  // The folder itself (tests).
+  explicit ShareFolder(QString folder);
 
   static ShareFolder& instance();
+
+  const QString& path() const { return _folder; }
 
   // Writes `bytes` as a file named `fileName` (its folder part dropped) and returns its path.
   // Throws FileError.
   QCoro::Task<QString> put(QByteArray bytes, QString fileName);
   // Copies the file at `source` under `fileName`, without holding it in memory.
   QCoro::Task<QString> putCopy(QString source, QString fileName);
+  // Removes the folder with everything in it: what an earlier run shared.
+  QCoro::Task<> clear();
 
   // The name a shared file gets: no folder part, never empty, "." or "..".
   static QString safeName(const QString& fileName);
 
  private:
-  // Empties the folder (made when missing) and returns the path for `fileName` in it. Blocks.
-  QString _fresh(const QString& fileName) const;
+  // Makes the folder when missing and returns the path for `fileName` in it. Blocks.
+  QString _target(const QString& fileName) const;
 
-  QString _parent;  // empty: the scratch folder
+  QString _folder;
 };

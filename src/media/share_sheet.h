@@ -21,6 +21,8 @@ class ShareSheet {
   virtual ~ShareSheet() = default;
   // Offers the files over the screen of `context`. Throws when the sheet cannot be shown.
   virtual QCoro::Task<void> share(QWidget* context, QList<SharedFile> files) = 0;
+  // Shows the file in its folder in the file manager; whether that worked.
+  virtual QCoro::Task<bool> showInFileManager(QString path) = 0;
 
   // This platform's sheet.
   static ShareSheet& platform();

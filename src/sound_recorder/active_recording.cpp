@@ -1,5 +1,6 @@
 #include "sound_recorder/active_recording.h"
 
+#include "base/debug_log.h"
 #include "base/detached.h"
 #include "base/file_error.h"
 #include "base/state_error.h"
@@ -11,6 +12,7 @@
 #include <QPointer>
 
 #include <qcoro/qcorofuture.h>
+#include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotimer.h>
 
 using std::chrono::milliseconds;
@@ -27,6 +29,18 @@ QString errorText(const std::exception& error) {
 void cancelUnwaited(std::shared_ptr<MicRecording> mic) {
   auto cancel = [](std::shared_ptr<MicRecording> mic) -> QCoro::Task<> { co_await mic->cancel(); };
   startDetached(cancel(std::move(mic)), QStringLiteral("recording cancel"));
+}
+
+QString sentenceFor(CaptureEnd cause) {
+  switch (cause) {
+    case CaptureEnd::microphoneLost:
+      return ActiveRecording::kMicrophoneLost;
+    case CaptureEnd::diskFull:
+      return ActiveRecording::kDiskFull;
+    case CaptureEnd::failed:
+      break;
+  }
+  return ActiveRecording::kCaptureFailed;
 }
 }  // namespace
 
@@ -78,9 +92,12 @@ QCoro::Task<> ActiveRecording::_startMic(quint64 take) {
   std::shared_ptr<MicRecording> mic =
       _parts.makeMic ? _parts.makeMic(_transcript) : std::make_shared<MicRecording>(_transcript);
   _mic = mic;
-  connect(mic.get(), &MicRecording::interrupted, this, [this, raw = mic.get()] {
-    // The device went away: the take ends as if stopped, so what was captured is kept.
-    if (_mic.get() == raw && started()) startDetached(stop(), QStringLiteral("recording stop"));
+  connect(mic.get(), &MicRecording::interrupted, this, [this, raw = mic.get()](CaptureEnd cause) {
+    // The device went away or the disk filled: the take ends as if stopped, so what was
+    // captured is kept. One that has not quite started ends as soon as it has.
+    if (_mic.get() != raw) return;
+    _endCause = cause;
+    if (started()) startDetached(stop(), QStringLiteral("recording stop"));
   });
   QPointer<ActiveRecording> self(this);
   const auto own = [this, take] { return _result.has_value() && _take == take; };
@@ -111,6 +128,7 @@ QCoro::Task<> ActiveRecording::_startMic(quint64 take) {
     _starting = false;
     _ticker.start();
     notifyListeners();
+    if (self && _endCause && own()) startDetached(stop(), QStringLiteral("recording stop"));
   } catch (const TimedOut&) {
     if (!self) co_return;
     if (own()) {
@@ -145,6 +163,7 @@ void ActiveRecording::_clear() {
   _pausedAt.reset();
   _error.reset();
   _pausedTotal = milliseconds{0};
+  _endCause.reset();
   _starting = false;
   _elapsed.set(milliseconds{0});
 }
@@ -189,6 +208,7 @@ QCoro::Task<> ActiveRecording::stop() {
   QPointer<ActiveRecording> self(this);
   const std::optional<QString> path = co_await mic->stop();  // logs its own failures
   if (!self) co_return;
+  if (path && _endCause) _endedByItself.insert(*path, sentenceFor(*_endCause));
   _stopping.reset();
   _clear();
   notifyListeners();
@@ -217,6 +237,26 @@ QCoro::Task<> ActiveRecording::cancel() {
   _clear();
   notifyListeners();
   if (result) result->complete(std::nullopt);
+}
+
+QCoro::Task<> ActiveRecording::finishForClosing(milliseconds limit) {
+  try {
+    co_await withinTime(_settle(), limit);
+  } catch (const TimedOut&) {
+    debugLog(QStringLiteral("recording at the end"), QStringLiteral("the take was not kept in time"));
+  }
+}
+
+QCoro::Task<> ActiveRecording::_settle() {
+  QPointer<ActiveRecording> self(this);
+  co_await stop();
+  // The stop's own hold passes to whoever keeps the take; the last hold goes once it is kept.
+  while (self && _saving.value()) co_await qCoro(&_saving, &ChangeNotifier::changed);
+}
+
+std::optional<QString> ActiveRecording::takeEndedByItself(const QString& path) {
+  if (!_endedByItself.contains(path)) return std::nullopt;
+  return _endedByItself.take(path);
 }
 
 void ActiveRecording::_hold() {

@@ -6,7 +6,10 @@
 #include "platform/audio/microphone_choice.h"
 #include "sound_recorder/mic_recorder.h"
 
+#include "platform/audio/capture_end.h"
+
 #include <QFuture>
+#include <QHash>
 #include <QString>
 #include <QTimer>
 
@@ -42,6 +45,14 @@ public:
   static inline const QString kNoMicrophone = MicRecorder::kNoMicrophone;
   static inline const QString kDidNotStart = QStringLiteral("The microphone did not start. Please try again.");
   static inline const QString kCouldNotRecord = QStringLiteral("Could not record: ");
+  // Why a take ended by itself; what was captured until then is kept.
+  static inline const QString kMicrophoneLost =
+      QStringLiteral("The microphone was disconnected. What was recorded is kept.");
+  static inline const QString kDiskFull = QStringLiteral("The disk is full. What was recorded up to then is kept.");
+  static inline const QString kCaptureFailed =
+      QStringLiteral("The recording could not go on. What was recorded is kept.");
+  // How long the program waits, as it closes, for a take to be finished and kept.
+  static constexpr std::chrono::milliseconds kClosingLimit{30000};
 
   // The platform's microphone, new takes in the staging folder, a steady clock.
   ActiveRecording();
@@ -62,6 +73,13 @@ public:
   QCoro::Task<> stop();
   // Ends the recording and discards it.
   QCoro::Task<> cancel();
+  // For the program's end: ends a take as stop() does and waits until every saving hold has
+  // gone, so the take is in the library when it completes. Waits at most `limit`; a take not
+  // kept by then stays whole in the staging folder for the next start.
+  QCoro::Task<> finishForClosing(std::chrono::milliseconds limit = kClosingLimit);
+  // Why the take at `path` ended by itself (kMicrophoneLost, kDiskFull, kCaptureFailed), told
+  // once; none for a take the user ended.
+  std::optional<QString> takeEndedByItself(const QString& path);
 
   // Runs action with the saving state on and returns its result or passes its failure on.
   template <typename T>
@@ -91,6 +109,7 @@ public:
 
 private:
   QCoro::Task<> _startMic(quint64 take);
+  QCoro::Task<> _settle();
   QCoro::Task<> _finishStop();
   void _fail(const QString& message);
   void _clear();
@@ -112,11 +131,13 @@ private:
   std::optional<std::chrono::milliseconds> _pausedAt;
   std::optional<QString> _error;
   bool _starting = false;
+  std::optional<CaptureEnd> _endCause;  // the take ended by itself
   std::optional<OneShot<bool>> _stopping;  // the stop under way; completes when it has ended
   ValueHolder<std::chrono::milliseconds> _elapsed{std::chrono::milliseconds{0}};
   ValueHolder<double> _level{-60.0};
   ValueHolder<bool> _saving{false};
   int _holds = 0;
+  QHash<QString, QString> _endedByItself;  // take path → why
 };
 
 template <typename T>

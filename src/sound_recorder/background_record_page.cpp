@@ -77,7 +77,12 @@ BackgroundRecordPage::BackgroundRecordPage(QWidget* parent)
 
   // Space and Escape reach the screen when no control of it takes them first.
   setFocusPolicy(Qt::StrongFocus);
-  connect(&_recording, &ChangeNotifier::changed, this, &BackgroundRecordPage::_redraw);
+  connect(&_recording, &ChangeNotifier::changed, this, [this] {
+    _redraw();
+    // A take that has ended (by Stop here or on the bar, or by itself when the microphone
+    // went away or the disk filled) leaves nothing to show; the page that kept it says so.
+    if (_recording.idle() && !_recording.error()) _close();
+  });
   // The clock's ticks and the level readings decide whether the microphone hears nothing.
   connect(&_recording.elapsed(), &ChangeNotifier::changed, this, &BackgroundRecordPage::_showNotices);
   _redraw();

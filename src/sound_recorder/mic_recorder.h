@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/audio/capture_end.h"
 #include "platform/audio/microphone_choice.h"
 #include "platform/audio/record_config.h"
 
@@ -40,8 +41,9 @@ public:
 signals:
   // The input level in dBFS, every 120 ms while recording.
   void levelChanged(double dbfs);
-  // The recording ended by itself (the device went away); the file keeps what was captured.
-  void interrupted(QString reason);
+  // The recording ended by itself (the device went away, the disk filled); the file keeps what
+  // was captured. reason is the system's own account, for the log.
+  void interrupted(QString reason, CaptureEnd cause);
 };
 
 // The platform's microphone recorder (the microphone the user chose).

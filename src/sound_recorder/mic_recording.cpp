@@ -15,9 +15,9 @@ MicRecording::MicRecording(std::shared_ptr<LiveRecordingTranscript> transcript, 
     : QObject(parent),
       _transcript(std::move(transcript)),
       _recorder(recorder ? std::move(recorder) : platformMicRecorder()) {
-  connect(_recorder.get(), &MicRecorder::interrupted, this, [this](const QString& reason) {
+  connect(_recorder.get(), &MicRecorder::interrupted, this, [this](const QString& reason, CaptureEnd cause) {
     debugLog(QStringLiteral("recording interrupted"), reason);
-    emit interrupted();
+    emit interrupted(cause);
   });
 }
 

@@ -50,7 +50,7 @@ public:
 
 signals:
   // The recording ended by itself; stop() still hands over what was captured.
-  void interrupted();
+  void interrupted(CaptureEnd cause);
 
 private:
   QCoro::Task<bool> _beginTranscript();

@@ -1,8 +1,10 @@
 #include "sound_recorder/recording_storage.h"
 
+#include "base/debug_log.h"
 #include "base/file_error.h"
 #include "base/on_worker.h"
 #include "chunked_transcriber/transcript_shelf.h"
+#include "platform/desktop_trash.h"
 #include "platform/file_moves.h"
 #include "sound_recorder/recording_place.h"
 
@@ -45,7 +47,11 @@ QString moveIn(const QString& folder, const QString& source, const QString& name
 }
 }  // namespace
 
-RecordingStorage::RecordingStorage(QString folder) : _folder(std::move(folder)) {}
+RecordingStorage::RecordingStorage(QString folder, RecordingTrash trash)
+    : _folder(std::move(folder)), _trash(std::move(trash)) {
+  if (!_trash.put) _trash.put = DesktopTrash::moveToTrash;
+  if (!_trash.takeBack) _trash.takeBack = DesktopTrash::restore;
+}
 
 QCoro::Task<QString> RecordingStorage::folder() {
   const auto make = [folder = _folder] { return makeFolder(folder); };
@@ -101,4 +107,52 @@ QCoro::Task<void> RecordingStorage::remove(QString file) {
   } else {
     co_await FileTranscriptShelf::instance.deleted(file);
   }
+}
+
+QCoro::Task<std::optional<TrashedRecording>> RecordingStorage::trash(QString file) {
+  if (_stopPlaying) co_await _stopPlaying(file);
+  const auto move = [file, put = _trash.put]() -> std::optional<TrashedRecording> {
+    const std::optional<QString> inTrash = put(file);
+    if (!inTrash) return std::nullopt;
+    TrashedRecording trashed{file, *inTrash, std::nullopt};
+    if (const QString transcript = FileTranscriptShelf::fileOf(file); QFileInfo::exists(transcript)) {
+      trashed.transcriptInTrash = put(transcript);
+    }
+    return trashed;
+  };
+  const std::optional<TrashedRecording> trashed = co_await onWorker(move);
+  if (!trashed) co_return std::nullopt;
+  // Out of the transcription queue; a transcript the trash would not take goes for good.
+  if (_forgetTranscript) {
+    co_await _forgetTranscript(file);
+  } else {
+    co_await FileTranscriptShelf::instance.deleted(file);
+  }
+  co_return trashed;
+}
+
+QCoro::Task<QString> RecordingStorage::restore(TrashedRecording trashed) {
+  const auto back = [trashed, takeBack = _trash.takeBack] {
+    const QString folder = QFileInfo(trashed.path).path();
+    makeFolder(folder);
+    const QString name = RecordingPlace::displayNameOf(trashed.path);
+    const QString extension = RecordingPlace::extensionOf(trashed.path).value_or(QString());
+    QString target;
+    do {
+      target = folder + QLatin1Char('/') + freeName(folder, name, extension) + extension;
+    } while (takeBack(trashed.inTrash, target) != FileMoves::Moved::done);
+    if (trashed.transcriptInTrash) {
+      const QString transcript = FileTranscriptShelf::fileOf(target);
+      try {
+        makeFolder(QFileInfo(transcript).path());
+        if (takeBack(*trashed.transcriptInTrash, transcript) != FileMoves::Moved::done) {
+          debugLog(QStringLiteral("recording restore"), QStringLiteral("a transcript is in the way at ") + transcript);
+        }
+      } catch (const FileError& error) {
+        debugLog(QStringLiteral("recording restore"), error.message());
+      }
+    }
+    return target;
+  };
+  co_return co_await onWorker(back);
 }

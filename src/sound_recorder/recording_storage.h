@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/file_moves.h"
+
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -13,6 +15,22 @@ struct RenameOutcome {
   QString refusal;                   // a sentence for the user when the name cannot be used
 };
 
+// A recording in the desktop's trash, with its transcript when it had one: enough to put both
+// back.
+struct TrashedRecording {
+  QString path;  // where it was
+  QString inTrash;
+  std::optional<QString> transcriptInTrash;
+};
+
+// The desktop's trash as the storage uses it. Both block; tests give one that stands for a
+// desktop without a trash.
+struct RecordingTrash {
+  // Where the file lies in the trash; none when it could not go there.
+  std::function<std::optional<QString>(const QString& path)> put;
+  std::function<FileMoves::Moved(const QString& inTrash, const QString& target)> takeBack;
+};
+
 // Moves recordings into the recordings folder, renames and deletes them by fixed rules.
 // Every file operation runs on a worker; none ever replaces an existing file. Nothing here
 // re-reads the folder: the library does that after each change.
@@ -20,7 +38,8 @@ class RecordingStorage {
 public:
   using PathStep = std::function<QCoro::Task<void>(QString path)>;
 
-  explicit RecordingStorage(QString folder);
+  // Deletes into the desktop's trash unless another is given.
+  explicit RecordingStorage(QString folder, RecordingTrash trash = {});
 
   const QString& folderPath() const { return _folder; }
 
@@ -42,6 +61,12 @@ public:
   QCoro::Task<RenameOutcome> renameFile(QString file, QString newName);
   // Deletes the recording and its transcript. Throws FileError when the file stays.
   QCoro::Task<void> remove(QString file);
+  // Moves the recording and its transcript to the trash, stopping it first when it plays; none
+  // when the trash would not take the recording (nothing changed then).
+  QCoro::Task<std::optional<TrashedRecording>> trash(QString file);
+  // Puts a trashed recording back under its own name or, when that is taken now, the first
+  // free "name N", with its transcript; returns its path. Throws FileError.
+  QCoro::Task<QString> restore(TrashedRecording trashed);
 
   // The first free path for `name` + `extension` in `folder`: name, "name 2", "name 3", ...
   // Blocking.
@@ -49,6 +74,7 @@ public:
 
 private:
   QString _folder;
+  RecordingTrash _trash;
   PathStep _stopPlaying;
   PathStep _forgetTranscript;
 };

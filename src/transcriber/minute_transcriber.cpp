@@ -91,20 +91,54 @@ QCoro::Task<std::optional<QList<TimedWords>>> MinuteTranscriber::transcribePiece
 QCoro::Task<std::optional<QList<TimedWords>>> MinuteTranscriber::transcribePiece(QString path, milliseconds start,
                                                                               milliseconds length,
                                                                               WhisperTranscriber& whisper) {
-  const PieceTranscriber first = firstTranscriber();
-  if (!first) {
+  if (!firstTranscriber()) {
     const std::optional<QString> reason = co_await whisper.problem();
     if (reason) co_return std::nullopt;
   }
+  // Removed when this call ends, or when the program closes in the middle of it.
+  QList<PieceTime> one;
+  one.append(PieceTime{start, length});
+  const std::optional<std::vector<std::unique_ptr<ScratchFile>>> cut = co_await cutPieces(path, one);
+  if (!cut || cut->empty()) co_return std::nullopt;
+  co_return co_await transcribeCutPiece(cut->front()->path(), start, length, whisper);
+}
+
+QCoro::Task<std::optional<std::vector<std::unique_ptr<ScratchFile>>>> MinuteTranscriber::cutPieces(
+    QString path, QList<PieceTime> pieces) {
+  std::vector<std::unique_ptr<ScratchFile>> files;
+  if (pieces.isEmpty()) co_return files;
+  QStringList paths;
+  for (const PieceTime& piece : pieces) {
+    files.push_back(std::make_unique<ScratchFile>(piecePathFor(piece.start), QStringLiteral("transcribe piece")));
+    paths << files.back()->path();
+  }
+  const QStringList arguments = pieces.size() == 1
+                                    ? pieceArguments(path, pieces.front().start, pieces.front().length, paths.front())
+                                    : piecesArguments(path, pieces, paths);
+  const FfmpegRun cut = co_await FfmpegRunner::background().run(arguments);
+  const QString context = QStringLiteral("transcribe piece at ") + durationText(pieces.front().start);
+  if (!cut.succeeded()) {
+    debugLog(context, cut.failure());
+    if (cut.started && !cut.endedByItself()) co_return std::nullopt;
+    co_return std::vector<std::unique_ptr<ScratchFile>>();
+  }
+  for (const QString& piece : paths) {
+    if (QFileInfo::exists(piece)) continue;
+    debugLog(context, QStringLiteral("ffmpeg wrote no piece"));
+    co_return std::vector<std::unique_ptr<ScratchFile>>();
+  }
+  co_return files;
+}
+
+QCoro::Task<std::optional<QList<TimedWords>>> MinuteTranscriber::transcribeCutPiece(QString piecePath,
+                                                                                 milliseconds start,
+                                                                                 milliseconds length,
+                                                                                 WhisperTranscriber& whisper) {
+  const PieceTranscriber first = firstTranscriber();
   try {
-    // Removed when this call ends, or when the program closes in the middle of it.
-    const ScratchFile piece(piecePathFor(start), QStringLiteral("transcribe piece"));
-    const FfmpegRun cut = co_await FfmpegRunner::background().run(pieceArguments(path, start, length, piece.path()));
-    if (!cut.succeeded()) throw std::runtime_error(cut.failure().toStdString());
-    if (!QFileInfo::exists(piece.path())) throw std::runtime_error("ffmpeg wrote no piece");
     std::optional<QList<TimedWords>> answer;
-    if (first) answer = co_await askFirst(first, piece.path(), start, length);
-    if (!answer) answer = co_await askWhisper(whisper, piece.path(), length);
+    if (first) answer = co_await askFirst(first, piecePath, start, length);
+    if (!answer) answer = co_await askWhisper(whisper, piecePath, length);
     if (!answer) co_return std::nullopt;
     co_return placed(*answer, start, length);
   } catch (const std::exception& error) {
@@ -150,6 +184,29 @@ QString MinuteTranscriber::durationText(microseconds time) {
       .arg(us / 60'000'000 % 60, 2, 10, QLatin1Char('0'))
       .arg(us / 1'000'000 % 60, 2, 10, QLatin1Char('0'))
       .arg(us % 1'000'000, 6, 10, QLatin1Char('0'));
+}
+
+QStringList MinuteTranscriber::piecesArguments(const QString& path, const QList<PieceTime>& pieces,
+                                               const QStringList& piecePaths) {
+  // The span is sought on the input side and brought to 16 kHz mono once; each piece is then
+  // trimmed from it to the sample. Trimming on each output instead would resample the whole
+  // span once for every piece.
+  const milliseconds from = pieces.front().start;
+  const milliseconds to = pieces.back().start + pieces.back().length;
+  const auto sampleAt = [from](milliseconds time) { return QString::number((time - from).count() * 16); };
+  QString graph = QStringLiteral("[0:a:0]aformat=sample_rates=16000:channel_layouts=mono,asplit=%1").arg(pieces.size());
+  for (qsizetype i = 0; i < pieces.size(); ++i) graph += QStringLiteral("[s%1]").arg(i);
+  for (qsizetype i = 0; i < pieces.size(); ++i) {
+    const PieceTime& piece = pieces.at(i);
+    graph += QStringLiteral(";[s%1]atrim=start_sample=%2:end_sample=%3[p%1]")
+                 .arg(QString::number(i), sampleAt(piece.start), sampleAt(piece.start + piece.length));
+  }
+  QStringList arguments{QStringLiteral("-y"), QStringLiteral("-ss"), secondsText(from), QStringLiteral("-t"),
+                        secondsText(to - from), QStringLiteral("-i"), path, QStringLiteral("-filter_complex"), graph};
+  for (qsizetype i = 0; i < pieces.size(); ++i) {
+    arguments += QStringList{QStringLiteral("-map"), QStringLiteral("[p%1]").arg(i), piecePaths.at(i)};
+  }
+  return arguments;
 }
 
 QStringList MinuteTranscriber::pieceArguments(const QString& path, milliseconds start, milliseconds length,

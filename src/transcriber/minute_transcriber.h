@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/scratch_file.h"
 #include "media/timed_words.h"
 
 #include <QList>
@@ -10,9 +11,18 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class WhisperTranscriber;
+
+// Where a piece lies in its recording.
+struct PieceTime {
+  std::chrono::milliseconds start;
+  std::chrono::milliseconds length;
+  bool operator==(const PieceTime&) const = default;
+};
 
 // Words for one piece file of the given length, or none when it has nothing to say.
 using PieceTranscriber = std::function<QCoro::Task<std::optional<QList<TimedWords>>>(
@@ -38,6 +48,19 @@ public:
                                                                        std::chrono::milliseconds length,
                                                                        WhisperTranscriber& whisper);
 
+  // Cuts several pieces of one recording in a single ffmpeg run: the span from the first
+  // piece's start to the last one's end is decoded once, and each piece becomes a 16 kHz mono
+  // WAV in the scratch folder, in the order given, removed when its ScratchFile goes. Starting
+  // ffmpeg costs more than cutting a piece. Empty when ffmpeg could not cut them; none when the
+  // run was cut short (killed as the program closes). Both are logged.
+  static QCoro::Task<std::optional<std::vector<std::unique_ptr<ScratchFile>>>> cutPieces(QString path,
+                                                                                        QList<PieceTime> pieces);
+  // Writes down a piece cut already, as transcribePiece does once it has cut it.
+  static QCoro::Task<std::optional<QList<TimedWords>>> transcribeCutPiece(QString piecePath,
+                                                                          std::chrono::milliseconds start,
+                                                                          std::chrono::milliseconds length,
+                                                                          WhisperTranscriber& whisper);
+
   // The words' texts in order, joined by one space and trimmed.
   static QString textOf(const QList<TimedWords>& words);
 
@@ -53,6 +76,9 @@ public:
   // The ffmpeg arguments that cut one piece.
   static QStringList pieceArguments(const QString& path, std::chrono::milliseconds start,
                                     std::chrono::milliseconds length, const QString& piecePath);
+  // The ffmpeg arguments that cut each piece into the piece path at its place.
+  static QStringList piecesArguments(const QString& path, const QList<PieceTime>& pieces,
+                                     const QStringList& piecePaths);
   // The answer placed in the recording: tidied, empty texts dropped, clamped to the piece.
   static QList<TimedWords> placed(const QList<TimedWords>& answer, std::chrono::milliseconds start,
                                   std::chrono::milliseconds length);

@@ -86,6 +86,8 @@ class PageEditingTest : public QObject {
         << std::optional<QString>("Meeting") << 1 << "changed"
         << QStringList{"Meeting (edited).m4a", "Meeting (part 2).m4a", "Meeting.m4a"} << "Saved as Meeting (edited)";
     QTest::addRow("done without a change") << std::optional<QString>() << 0 << "own" << QStringList{"Talk.m4a"} << "";
+    QTest::addRow("renamed, then done without a change")
+        << std::optional<QString>("Meeting") << 0 << "own" << QStringList{"Meeting.m4a"} << "";
     QTest::addRow("left without done") << std::optional<QString>() << 1 << "none"
                                        << QStringList{"Talk (part 2).m4a", "Talk.m4a"} << "";
   }

@@ -23,6 +23,7 @@
 #include "ui/kit/tap_target.h"
 #include "ui/menu/kelvo_menu_panel.h"
 #include "ui/navigator/navigator.h"
+#include "ui/navigator/overlay.h"
 #include "ui/notification/notification_bar.h"
 
 #include <QClipboard>
@@ -31,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -44,8 +46,9 @@ QCoro::Task<std::optional<double>> noLength(QString) { co_return std::nullopt; }
 // player playing against the engine's clock (nothing is heard) and a queue whose
 // transcriber is a script.
 struct Home {
-  explicit Home(const QString& folder) {
-    library = std::make_unique<RecordingsLibrary>(RecordingsLibrary::Parts{folder, noLength, &transcripts, &playing});
+  explicit Home(const QString& folder, RecordingTrash trash = {}) {
+    library = std::make_unique<RecordingsLibrary>(
+        RecordingsLibrary::Parts{folder, noLength, &transcripts, &playing, nullptr, std::move(trash)});
     navigator = std::make_unique<Navigator>();
     navigator->resize(900, 900);
     navigator->push(new PageRoute([this] { return page = new RecordingsPage(library.get()); }, {"/", {}}));
@@ -80,6 +83,35 @@ struct Home {
 
 QStringList filesIn(const QString& folder) { return QDir(folder).entryList(QDir::Files, QDir::Name); }
 
+// The desktop's trash of the test's home.
+QString trashFolder() { return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash"; }
+
+QByteArray contentOf(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Answers the delete question with the button of that label.
+void answerDelete(Home& home, const QString& title, const QString& words, const QString& label) {
+  QTRY_VERIFY(home.dialogButton(label));
+  QCOMPARE(home.dialog()->titleText()->text(), title);
+  QVERIFY2(home.dialog()->parentWidget()->findChild<KelvoClampedText*>(), "no words");
+  QStringList said;
+  for (KelvoClampedText* text : home.dialog()->parentWidget()->findChildren<KelvoClampedText*>()) said << text->text();
+  QVERIFY2(said.contains(words), qPrintable(said.join(" | ")));
+  const QPointer<KelvoDialogFrame> asked(home.dialog());
+  home.dialogButton(label)->click();
+  QTRY_VERIFY(!asked);
+}
+
+// The banner's button of that label, while the banner shows.
+QPushButton* bannerButton(const QString& label) {
+  QWidget* banner = NotificationBar::currentEntry() ? NotificationBar::currentEntry()->widget() : nullptr;
+  for (QPushButton* button : banner ? banner->findChildren<QPushButton*>() : QList<QPushButton*>()) {
+    if (button->text() == label) return button;
+  }
+  return nullptr;
+}
 }  // namespace
 
 // The recording card on the home list: renaming, deleting, its words and its keys, against
@@ -149,30 +181,75 @@ private slots:
     if (files.contains("My talk.m4a")) QTRY_VERIFY(home.card(_folder + "/My talk.m4a"));
   }
 
-  void deletingAsksFirst() {
+  void deletingAsksFirstAndCanBeUndone() {
+    QDir(trashFolder()).removeRecursively();
     Home home(_folder);
     QTRY_VERIFY(home.card(_talk));
+    awaitTask(home.library->saveWords(_talk, "The talk's words."));
     home.card(_talk)->setFocus(Qt::TabFocusReason);
     QTest::keyClick(home.card(_talk), Qt::Key_Delete);
-    QTRY_VERIFY(home.dialog());
-    QCOMPARE(home.dialog()->titleText()->text(), QStringLiteral("Delete Talk?"));
-    QVERIFY(home.dialogButton("Keep"));
-    home.dialogButton("Keep")->click();
-    QTRY_VERIFY(!home.dialog());
+    answerDelete(home, "Delete Talk?", "It goes to the trash.", "Keep");
     QCOMPARE(filesIn(_folder), QStringList({"Notes.m4a", "Talk.m4a"}));
 
-    // Confirmed while it plays: playback stops, then the file goes.
+    // Confirmed while it plays: playback stops, then the file and its words go to the trash.
+    const QByteArray sound = contentOf(_talk);
     home.card(_talk)->audio()->toggle();
     QTRY_VERIFY(home.playing.playing());
     home.card(_talk)->setFocus(Qt::TabFocusReason);
     QTest::keyClick(home.card(_talk), Qt::Key_Delete);
-    QTRY_VERIFY(home.dialogButton("Delete"));
-    home.dialogButton("Delete")->click();
+    answerDelete(home, "Delete Talk?", "It goes to the trash.", "Delete");
     QTRY_COMPARE(filesIn(_folder), QStringList{"Notes.m4a"});
     // The delete ends with a re-read; the library must outlive it.
     QTRY_COMPARE(home.library->files(), QStringList{_notes});
     QCOMPARE(home.playing.current(), std::nullopt);
     QCOMPARE(home.registry.owner(), nullptr);
+    QCOMPARE(filesIn(trashFolder() + "/files"), QStringList({"Talk.m4a", "Talk.m4a.txt"}));
+    QCOMPARE(filesIn(trashFolder() + "/info"), QStringList({"Talk.m4a.trashinfo", "Talk.m4a.txt.trashinfo"}));
+    QTRY_COMPARE(NotificationBar::currentText().value_or(QString()), QStringLiteral("Moved to the trash: Talk"));
+
+    // Undo puts both back, and the trash no longer lists them.
+    QVERIFY(bannerButton("Undo"));
+    bannerButton("Undo")->click();
+    QTRY_COMPARE(filesIn(_folder), QStringList({"Notes.m4a", "Talk.m4a"}));
+    QCOMPARE(contentOf(_talk), sound);
+    QTRY_VERIFY(home.card(_talk) && home.card(_talk)->words().text);
+    QCOMPARE(*home.card(_talk)->words().text, QStringLiteral("The talk's words."));
+    QTRY_COMPARE(NotificationBar::currentText().value_or(QString()), QStringLiteral("Put back: Talk"));
+    QVERIFY(filesIn(trashFolder() + "/files").isEmpty());
+    QVERIFY(filesIn(trashFolder() + "/info").isEmpty());
+
+    // Its name taken meanwhile, it comes back under the first free one.
+    home.card(_talk)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(home.card(_talk), Qt::Key_Delete);
+    answerDelete(home, "Delete Talk?", "It goes to the trash.", "Delete");
+    QTRY_VERIFY(bannerButton("Undo"));
+    QVERIFY(MediaFixtures::bytes(_talk, "a new take"));
+    bannerButton("Undo")->click();
+    QTRY_COMPARE(filesIn(_folder), QStringList({"Notes.m4a", "Talk 2.m4a", "Talk.m4a"}));
+    QCOMPARE(contentOf(_folder + "/Talk 2.m4a"), sound);
+    QTRY_COMPARE(NotificationBar::currentText().value_or(QString()), QStringLiteral("Put back: Talk 2"));
+  }
+
+  // Where the desktop has no trash that takes it, a delete is for good: the user is told so and
+  // asked again.
+  void withoutATrashADeleteIsForGoodAndAskedAgain() {
+    RecordingTrash none;
+    none.put = [](const QString&) { return std::optional<QString>(); };  // a desktop without a trash
+    Home home(_folder, none);
+    QTRY_VERIFY(home.card(_talk));
+    home.card(_talk)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(home.card(_talk), Qt::Key_Delete);
+    answerDelete(home, "Delete Talk?", "It goes to the trash.", "Delete");
+    answerDelete(home, "Delete Talk?", "It cannot go to the trash. It is gone from this app for good.", "Keep");
+    QCOMPARE(filesIn(_folder), QStringList({"Notes.m4a", "Talk.m4a"}));
+
+    QTRY_VERIFY(home.card(_talk));
+    home.card(_talk)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(home.card(_talk), Qt::Key_Delete);
+    answerDelete(home, "Delete Talk?", "It goes to the trash.", "Delete");
+    answerDelete(home, "Delete Talk?", "It cannot go to the trash. It is gone from this app for good.", "Delete");
+    QTRY_COMPARE(filesIn(_folder), QStringList{"Notes.m4a"});
+    QVERIFY(!bannerButton("Undo"));
   }
 
   // A folder that refuses the delete: the card says so, and the recording stays listed.
@@ -183,8 +260,9 @@ private slots:
     auto writable = qScopeGuard([this] { setUnwritable(_folder, false); });
     home.card(_talk)->setFocus(Qt::TabFocusReason);
     QTest::keyClick(home.card(_talk), Qt::Key_Delete);
-    QTRY_VERIFY(home.dialogButton("Delete"));
-    home.dialogButton("Delete")->click();
+    // Not even the trash can take it from there: asked again, then refused.
+    answerDelete(home, "Delete Talk?", "It goes to the trash.", "Delete");
+    answerDelete(home, "Delete Talk?", "It cannot go to the trash. It is gone from this app for good.", "Delete");
     QTRY_VERIFY(NotificationBar::currentText().value_or(QString()).startsWith("Could not delete it: "));
     writable.dismiss();
     QVERIFY(setUnwritable(_folder, false));

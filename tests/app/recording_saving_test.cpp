@@ -23,11 +23,13 @@
 #include "ui/kit/lazy_column.h"
 #include "ui/kit/motion.h"
 #include "ui/navigator/navigator.h"
+#include "ui/navigator/overlay.h"
 #include "ui/notification/notification_bar.h"
 
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include <memory>
@@ -55,19 +57,25 @@ struct FileSaveDialog {
   }
 };
 
-// Stands for the system's share sheet: keeps what it was handed, with the bytes of each file
-// read at once (the share folder is emptied at the next share).
+// Stands for the system's share sheet and file manager: keeps what it was handed, with the
+// bytes of each file read at once, and the files it was asked to show in their folders.
 struct RecordedShareSheet : ShareSheet {
   struct Handed {
+    QString path;
     QString name;
     QString mimeType;
     QByteArray bytes;
   };
   QList<Handed> handed;
+  QStringList shown;
   QCoro::Task<void> share(QWidget*, QList<SharedFile> files) override {
     for (const SharedFile& file : files)
-      handed.append({QFileInfo(file.path).fileName(), file.mimeType, contentOf(file.path)});
+      handed.append({file.path, QFileInfo(file.path).fileName(), file.mimeType, contentOf(file.path)});
     co_return;
+  }
+  QCoro::Task<bool> showInFileManager(QString path) override {
+    shown << path;
+    co_return true;
   }
 };
 
@@ -110,6 +118,13 @@ struct Home {
   // What the banner on show says; an earlier test's banner went with its window.
   QString said() const {
     return NotificationBar::currentEntry() ? NotificationBar::currentText().value_or(QString()) : QString();
+  }
+  QPushButton* bannerButton(const QString& label) const {
+    QWidget* banner = NotificationBar::currentEntry() ? NotificationBar::currentEntry()->widget() : nullptr;
+    for (QPushButton* button : banner ? banner->findChildren<QPushButton*>() : QList<QPushButton*>()) {
+      if (button->text() == label) return button;
+    }
+    return nullptr;
   }
 
   Preferences preferences;
@@ -213,7 +228,11 @@ class RecordingSavingTest : public QObject {
     QTest::keyClick(home.card(path), Qt::Key_S, Qt::ControlModifier);
     QTRY_COMPARE_WITH_TIMEOUT(home.dialog.offered, QStringList{suggested}, 30000);
     if (answered) {
-      QTRY_COMPARE_WITH_TIMEOUT(home.said(), QStringLiteral("Saved."), 30000);
+      // Where it went, and the way there.
+      QTRY_COMPARE_WITH_TIMEOUT(home.said(), "Saved to " + QDir::toNativeSeparators(_root + "/phone"), 30000);
+      QVERIFY(home.bannerButton("Show in folder"));
+      home.bannerButton("Show in folder")->click();
+      QTRY_COMPARE(home.sheet.shown, QStringList{chosen});
       if (savedRateBelow == 0) {
         QCOMPARE(contentOf(chosen), original);
       } else {
@@ -261,7 +280,8 @@ class RecordingSavingTest : public QObject {
     QTRY_VERIFY(home.dialogButton("Just share"));
     home.dialogButton("Just share")->click();
     QTRY_COMPARE(home.sheet.handed.size(), 1);
-    QCOMPARE(home.sheet.handed.first().name, QStringLiteral("Talk.m4a"));
+    // The recording's own file: copied or shown, it is still there after the program closes.
+    QCOMPARE(home.sheet.handed.first().path, path);
     QCOMPARE(home.sheet.handed.first().mimeType, QStringLiteral("audio/mp4"));
     QCOMPARE(home.sheet.handed.first().bytes, contentOf(path));
     QVERIFY(home.dialog.offered.isEmpty());
@@ -297,7 +317,7 @@ class RecordingSavingTest : public QObject {
     home.dialogButton("Save, then share")->click();
     QTRY_COMPARE(home.sheet.handed.size(), 1);
     QCOMPARE(home.dialog.offered, QStringList{"Talk.m4a"});
-    QVERIFY(home.said() != "Saved.");
+    QVERIFY(!home.said().startsWith("Saved to "));
     QVERIFY(!awaitTask(home.saved->_wasSaved(path)));
   }
 
@@ -318,7 +338,7 @@ class RecordingSavingTest : public QObject {
     QCOMPARE(data->accessibleName(), QStringLiteral("Data saver"));
     data->activate();
     QTRY_COMPARE_WITH_TIMEOUT(home.dialog.offered, QStringList{"Talk.m4a"}, 30000);
-    QTRY_COMPARE_WITH_TIMEOUT(home.said(), QStringLiteral("Saved."), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(home.said(), "Saved to " + QDir::toNativeSeparators(_root + "/phone"), 30000);
     const int rate = rateOf(chosen);
     QVERIFY2(rate > 10000 && rate < 24000, qPrintable(QString::number(rate)));
     QTRY_VERIFY(filesIn(_root + "/scratch/").isEmpty());
@@ -335,9 +355,18 @@ class RecordingSavingTest : public QObject {
     QVERIFY(words->shareButton()->isVisibleTo(home.card(path)));
     words->shareButton()->click();
     QTRY_COMPARE(home.sheet.handed.size(), 1);
-    QCOMPARE(home.sheet.handed.first().name, QStringLiteral("Talk.txt"));
+    // A file only as a copy: in the cache folder, where it outlives the program and the next
+    // share, until the next start.
+    const QString shared =
+        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/Kelvo/shared/Talk.txt";
+    QCOMPARE(home.sheet.handed.first().path, shared);
     QCOMPARE(home.sheet.handed.first().mimeType, QStringLiteral("text/plain"));
     QCOMPARE(home.sheet.handed.first().bytes, QStringLiteral("Grüße aus Köln").toUtf8());
+    home.page->saving().share(path);
+    QTRY_VERIFY(home.dialogButton("Just share"));
+    home.dialogButton("Just share")->click();
+    QTRY_COMPARE(home.sheet.handed.size(), 2);
+    QCOMPARE(contentOf(shared), QStringLiteral("Grüße aus Köln").toUtf8());
   }
 };
 

@@ -26,6 +26,7 @@
 #include "ui/theme/style/kelvo_style.h"
 
 #include <QCheckBox>
+#include <QScopeGuard>
 #include <QDir>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -322,6 +323,42 @@ private slots:
     QVERIFY(!view.stopButton()->isVisible());
     QVERIFY(!view.cancelButton()->isVisible());
     snap(&view, "failed");
+  }
+
+  // A microphone that goes away mid-take ends it by itself: the screen closes as after Stop
+  // (no "Starting…" left behind), what was heard is in the library, and the user is told why.
+  // The server's microphone is unplugged, then put back as it was.
+  void aMicrophoneThatGoesAwayEndsTheTakeAndSaysWhy() {
+    QString module;
+    QStringList arguments;
+    const QString modules = QString::fromUtf8(awaitTask(ChildProcess::run("pactl", {"list", "short", "modules"})).output);
+    for (const QString& line : modules.split('\n')) {
+      const QStringList columns = line.split('\t');
+      if (columns.size() >= 3 && columns.at(2).contains("source_name=kelvo_mic ")) {
+        module = columns.at(0);
+        arguments = columns.at(2).split(' ', Qt::SkipEmptyParts);
+      }
+    }
+    QVERIFY2(!module.isEmpty(), qPrintable(modules));
+    const qsizetype before = _library.files().size();
+    MicFeed feed(_speech);
+    BackgroundRecordPage* page = startRecording();
+    QPointer<BackgroundRecordPage> watched(page);
+    QTest::qWait(1500);
+    QVERIFY(awaitTask(ChildProcess::run("pactl", {"unload-module", module})).succeeded());
+    const auto putBack = qScopeGuard([arguments] {
+      awaitTask(ChildProcess::run("pactl", QStringList{"load-module", "module-remap-source"} + arguments));
+      awaitTask(ChildProcess::run("pactl", {"set-default-source", "kelvo_mic"}));
+    });
+
+    QTRY_COMPARE_WITH_TIMEOUT(NotificationBar::currentText().value_or(QString()), ActiveRecording::kMicrophoneLost,
+                              10000);
+    QTRY_VERIFY(home()->isVisible());
+    QVERIFY(!watched || !watched->isVisible());
+    QVERIFY(_recording.idle());
+    QCOMPARE(_library.files().size(), before + 1);
+    QVERIFY(decodeWithFfmpeg(_library.files().first()).size() > 44100);
+    QCOMPARE(stagedTakes(), QStringList());
   }
 
   void backWithTheBoxClearedKeepsTheFile() {

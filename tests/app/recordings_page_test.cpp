@@ -3,7 +3,11 @@
 #include "app/recordings_library.h"
 #include "app/recordings_page.h"
 #include "app/transcript_section.h"
+#include "media/audio_bar.h"
+#include "media/inline_audio.h"
+#include "media/now_playing.h"
 #include "support/scripted_transcriber.h"
+#include "ui/dialogs/kelvo_dialog_frame.h"
 #include "ui/kit/kelvo_clamped_text.h"
 #include "ui/kit/kelvo_progress_bar.h"
 #include "support/await_task.h"
@@ -18,6 +22,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStandardPaths>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -55,6 +60,30 @@ QString transcriptOf(RecordingCard* row) {
   if (section->transcribeButton()->isVisibleTo(row)) shown << "[" + section->transcribeButton()->text() + "]";
   if (section->textView()->isVisibleTo(row)) shown << section->textView()->text();
   return shown.join(" | ");
+}
+
+// The recording whose card holds the keyboard focus, or none.
+QString focusedRecording() {
+  for (QWidget* inside = QApplication::focusWidget(); inside; inside = inside->parentWidget()) {
+    if (auto* card = qobject_cast<RecordingCard*>(inside)) return card->path();
+  }
+  return {};
+}
+
+// The cards on screen, top first.
+QList<RecordingCard*> shownCards(const RecordingsPage& page) {
+  QMap<int, RecordingCard*> byTop;
+  for (QWidget* row : page.column()->builtRows()) {
+    if (row->isVisible()) byTop.insert(row->y(), static_cast<RecordingCard*>(row));
+  }
+  return byTop.values();
+}
+
+// Presses a key where the keyboard focus is, as the user's keyboard does.
+void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QWidget* focus = QApplication::focusWidget();
+  QVERIFY(focus);
+  QTest::keyClick(focus, Qt::Key(key), modifiers);
 }
 
 void wheel(QWidget* target, Qt::ScrollPhase phase, int down) {
@@ -261,6 +290,100 @@ private slots:
     QCOMPARE(awaitTask(library.keep(staging.path() + "/audio_1.m4a", "Talk 'renamed'")), QStringLiteral("Talk 'renamed' 2"));
     QTRY_COMPARE(shownNames(*page).size(), 2);
     for (const QString& name : QDir(folder).entryList(QDir::Files)) QFile::remove(folder + "/" + name);
+  }
+
+  // Click the third card, F2, type a name, Return, then Delete and Return: the question and
+  // the delete are about the card the user was on, under its new name.
+  void theKeysStayOnTheCardTheUserWasOn() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/recordings";
+    QDir(folder).removeRecursively();
+    const QDateTime base = QDateTime::currentDateTime().addDays(-1);
+    QStringList takes;
+    for (int i = 1; i <= 6; ++i) {
+      takes << folder + QStringLiteral("/Take %1.m4a").arg(i);
+      QVERIFY(bytes(takes.last(), "take"));
+      QFile file(takes.last());
+      QVERIFY(file.open(QIODevice::ReadWrite));
+      QVERIFY(file.setFileTime(base.addSecs(i), QFileDevice::FileModificationTime));
+    }
+    KelvoSuiteSoundRecorderApp app;
+    app.resize(900, 900);
+    app.show();
+    app.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&app));
+    RecordingsPage* page = home();
+    QTRY_COMPARE(page->library().files(), QStringList({takes[5], takes[4], takes[3], takes[2], takes[1], takes[0]}));
+    QTRY_COMPARE(shownCards(*page).size(), 6);
+    RecordingCard* third = shownCards(*page).at(2);
+    QCOMPARE(third->path(), takes.at(3));
+    QLabel* details = nullptr;
+    for (QLabel* label : third->findChildren<QLabel*>()) {
+      if (label->text() == third->details()) details = label;
+    }
+    QVERIFY(details);
+    QTest::mouseClick(details, Qt::LeftButton);
+    QCOMPARE(focusedRecording(), takes.at(3));
+
+    press(Qt::Key_F2);
+    KelvoDialogFrame* dialog = nullptr;
+    QTRY_VERIFY(dialog = app.findChild<KelvoDialogFrame*>());
+    QTRY_VERIFY(dialog->isAncestorOf(QApplication::focusWidget()));
+    press(Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), "Renamed take");
+    press(Qt::Key_Return);
+    const QString renamed = folder + "/Renamed take.m4a";
+    QTRY_VERIFY(QFile::exists(renamed));
+    QTRY_VERIFY(!app.findChild<KelvoDialogFrame*>());
+    QTRY_COMPARE(page->library().files().at(2), renamed);
+    QTRY_COMPARE(focusedRecording(), renamed);
+
+    press(Qt::Key_Delete);
+    QTRY_VERIFY(dialog = app.findChild<KelvoDialogFrame*>());
+    QCOMPARE(dialog->titleText()->text(), QStringLiteral("Delete Renamed take?"));
+    QTRY_VERIFY(dialog->parentWidget()->isAncestorOf(QApplication::focusWidget()));
+    press(Qt::Key_Return);
+    QTRY_VERIFY(!QFile::exists(renamed));
+    for (int i : {1, 2, 3, 5, 6}) QVERIFY2(QFile::exists(takes.at(i - 1)), qPrintable(takes.at(i - 1)));
+    // The keyboard goes on from the card that took its place.
+    QTRY_COMPARE(focusedRecording(), takes.at(2));
+    QDir(folder).removeRecursively();
+  }
+
+  // The now-playing bar coming and going takes room above the list; the list scrolls by as
+  // much, so the second click on a card's button (play, then pause) lands on that button.
+  void theNowPlayingBarMovesNothingUnderThePointer() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/recordings";
+    QDir(folder).removeRecursively();
+    for (int i = 1; i <= 8; ++i) QVERIFY(MediaFixtures::tone(folder + QStringLiteral("/Take %1.m4a").arg(i), 3));
+    KelvoSuiteSoundRecorderApp app;
+    app.resize(900, 700);
+    app.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&app));
+    RecordingsPage* page = home();
+    // The library outlives the window: what an earlier test left is read again first.
+    QTRY_COMPARE(page->library().files().size(), 8);
+    QTRY_VERIFY(shownCards(*page).size() > 3);
+    page->column()->verticalScrollBar()->setValue(100);
+    RecordingCard* card = shownCards(*page).at(2);
+    QToolButton* play = card->audio()->bar()->playButton();
+    const QPoint at = play->mapTo(&app, play->rect().center());
+    const auto clickAt = [&app](QPoint point) {
+      QWidget* target = app.childAt(point);
+      QVERIFY(target);
+      QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(&app, point));
+    };
+    NowPlaying& playing = NowPlaying::instance();
+
+    clickAt(at);
+    QTRY_VERIFY(playing.isFor(card->path()) && playing.playing());
+    QCOMPARE(app.childAt(at), play);
+    clickAt(at);
+    QTRY_VERIFY(!playing.playing());
+    QVERIFY(!app.findChild<KelvoDialogFrame*>());
+
+    awaitTask(playing.stop());
+    QCOMPARE(app.childAt(at), play);
+    QDir(folder).removeRecursively();
   }
 
   void aListThatWasEmptiedTakesNewRecordingsAgain() {

@@ -32,6 +32,20 @@ double overlap(const QRectF& a, const QRectF& b) {
   return both.isEmpty() ? 0 : both.width() * both.height();
 }
 
+// Whether a callout's pointer (12 wide, standing on the edge that faces the control at the
+// control's centre, kept 12 from the callout's corners, 8 on a side callout) stands over its
+// own control, so that it points at nothing else.
+bool pointsAtItsControl(const PlacedHint& placed) {
+  const QRectF c = *placed.callout;
+  const QRectF& control = placed.control;
+  if (placed.side == HintSide::above || placed.side == HintSide::below) {
+    const double x = std::clamp(control.center().x(), c.left() + 12, std::max(c.left() + 12, c.right() - 12));
+    return std::abs(x - control.center().x()) <= std::max(0.0, control.width() / 2 - 6);
+  }
+  const double y = std::clamp(control.center().y(), c.top() + 8, std::max(c.top() + 8, c.bottom() - 8));
+  return std::abs(y - control.center().y()) <= std::max(0.0, control.height() / 2 - 6);
+}
+
 }  // namespace
 
 // "Show hints" on the program's own screens: every visible control with a tooltip is
@@ -56,7 +70,10 @@ private:
     QStringList texts;
     for (int i = 0; i < layout.placed.size(); ++i) {
       const PlacedHint& a = layout.placed.at(i);
+      // The closing pill covers no control.
+      QVERIFY2(overlap(view->pillRect(), a.control) == 0, qPrintable(view->hintText(i)));
       if (!a.callout) continue;
+      QVERIFY2(pointsAtItsControl(a), qPrintable(view->hintText(i)));
       QCOMPARE(overlap(*a.callout, a.control), 0.0);
       for (int j = i + 1; j < layout.placed.size(); ++j) {
         if (layout.placed.at(j).callout) QCOMPARE(overlap(*a.callout, *layout.placed.at(j).callout), 0.0);
@@ -97,7 +114,7 @@ private slots:
     _app.reset();
   }
 
-  void homeScreen() { showHintsAndCheck("home", {"Settings", "Show hints"}); }
+  void homeScreen() { showHintsAndCheck("home", {"Settings", "Record", "Show hints"}); }
 
   void settingsScreen() {
     KelvoFolds::instance().set(TranscriberCard::kFoldKey, true);
@@ -123,8 +140,8 @@ private slots:
     QTRY_VERIFY_WITH_TIMEOUT(page->model().sound() != nullptr, 20000);
     QTest::qWait(100);
     snap(_app.get(), "editor");
-    showHintsAndCheck("editor", {"Back", "Undo (Ctrl+Z)", "Zoom in (+)", "Take the selection out and keep it to paste (Ctrl+X)",
-                                  "Show hints"});
+    showHintsAndCheck("editor", {"Back", "Undo (Ctrl+Z)", "Redo (Ctrl+Shift+Z)", "Keep the edit as a new recording",
+                                 "Zoom in (+)", "Take the selection out and keep it to paste (Ctrl+X)", "Show hints"});
   }
 };
 

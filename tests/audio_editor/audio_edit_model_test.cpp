@@ -3,6 +3,7 @@
 #include "base/debug_log.h"
 #include "ffmpeg/media_conversion.h"
 #include "ffmpeg/test_sounds.h"
+#include "media/editor_files.h"
 #include "media/media_drafts.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/ffmpeg_runner.h"
@@ -30,10 +31,11 @@ class AudioEditModelTest : public QObject {
   FfmpegRunner _runner;
   std::unique_ptr<MediaConversion> _conversion;
   std::unique_ptr<MediaDrafts> _drafts;
+  std::unique_ptr<EditorFiles> _files;
   int _made = 0;
 
   AudioEditModel::Parts parts() {
-    return {&_engine, _conversion.get(), &_runner, _drafts.get(), _folder.filePath("support")};
+    return {&_engine, _conversion.get(), &_runner, _drafts.get(), _files.get()};
   }
   std::unique_ptr<AudioEditModel> opened(const QString& path) {
     auto model = std::make_unique<AudioEditModel>(path, QFileInfo(path).completeBaseName(), parts());
@@ -61,6 +63,7 @@ class AudioEditModelTest : public QObject {
   void initTestCase() {
     _conversion = std::make_unique<MediaConversion>(_runner, _folder.filePath("scratch"));
     _drafts = std::make_unique<MediaDrafts>(_folder.filePath("support/drafts"));
+    _files = std::make_unique<EditorFiles>(*_drafts, _folder.filePath("support"));
     _recording = recording();
     QVERIFY(!_recording.isEmpty());
   }

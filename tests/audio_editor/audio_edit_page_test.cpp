@@ -8,6 +8,7 @@
 #include "audio_editor/time_ruler.h"
 #include "ffmpeg/media_conversion.h"
 #include "ffmpeg/test_sounds.h"
+#include "media/editor_files.h"
 #include "media/media_drafts.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/ffmpeg_runner.h"
@@ -50,6 +51,7 @@ class AudioEditPageTest : public QObject {
   FfmpegRunner _runner;
   std::unique_ptr<MediaConversion> _conversion;
   std::unique_ptr<MediaDrafts> _drafts;
+  std::unique_ptr<EditorFiles> _files;
 
   // What the caller of the editor hears; it outlives the window, as the caller does.
   struct Heard {
@@ -83,7 +85,7 @@ class AudioEditPageTest : public QObject {
     visit->navigator.push(new PageRoute([] { return new QWidget; }, {"/", {}}));
     visit->navigator.show();
     running = openInto(visit->heard, &visit->navigator, recording,
-                       {&_engine, _conversion.get(), &_runner, _drafts.get(), _folder.filePath("support")});
+                       {&_engine, _conversion.get(), &_runner, _drafts.get(), _files.get()});
     if (!visit->page()) return {};
     AudioEditPage* page = visit->page();
     if (!QTest::qWaitFor([page] { return page->model().sound() != nullptr; }, 20000)) return {};
@@ -115,6 +117,7 @@ class AudioEditPageTest : public QObject {
     KelvoStyle::install(*qApp);
     _conversion = std::make_unique<MediaConversion>(_runner, _folder.filePath("scratch"));
     _drafts = std::make_unique<MediaDrafts>(_folder.filePath("support/drafts"));
+    _files = std::make_unique<EditorFiles>(*_drafts, _folder.filePath("support"));
     _recording = _folder.filePath("Talk.wav");
     QVERIFY(TestSounds::tone(_recording, 10, 2));
   }
@@ -308,13 +311,14 @@ class AudioEditPageTest : public QObject {
     QVERIFY2(texts().contains("Saved length: 0:06.6."), qPrintable(texts().join(" | ")));
     QVERIFY(texts().contains(QString("\u2212") + "3 semitones"));
 
-    // "Done" while playing asks to stop first; then it renders and closes with the new file.
+    // "Done" while the preview plays stops it, renders and closes with the new file.
     page->model()._playPause();
+    QVERIFY(page->model().playing());
+    const quint32 voice = page->model().voice();
     page->doneButton()->button()->click();
-    QCOMPARE(page->messageLabel()->text(), QString("Stop the sound you are playing first, then click Done."));
-    page->model()._playPause();
-    page->doneButton()->button()->click();
+    QVERIFY(!page->model().playing());
     awaitTask(std::move(running));
+    QVERIFY(!_engine.isValidVoiceHandle(voice));
     QVERIFY(visit->heard->result && *visit->heard->result);
     QVERIFY(**visit->heard->result != _recording);
     QVERIFY(QFile::exists(**visit->heard->result));

@@ -6,6 +6,7 @@
 #include "support/media_fixtures.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -14,6 +15,22 @@ QStringList labels(const QList<AudioSaveStep>& steps) {
   QStringList result;
   for (const AudioSaveStep& step : steps) result << step.label;
   return result;
+}
+
+// Clean speech with pauses, recorded at 128 kbit/s mono: what FFmpeg's AAC encoder overshoots
+// most at low rates.
+bool speech(const QString& path, int seconds) {
+  const QString spoken = path + ".spoken.wav";
+  QProcess espeak;
+  espeak.start("espeak-ng", {"-s", "150", "-w", spoken,
+                             "We met on Thursday to talk about the budget. Nobody had the figures, so we agreed to "
+                             "meet again next week. Please bring the numbers."});
+  if (!espeak.waitForFinished(60000) || espeak.exitCode() != 0) return false;
+  const bool made = MediaFixtures::ffmpeg({"-stream_loop", "-1", "-i", spoken, "-t", QString::number(seconds), "-af",
+                                           "volume=2", "-ar", "44100", "-ac", "1", "-c:a", "aac", "-b:a", "128k"},
+                                          path);
+  QFile::remove(spoken);
+  return made;
 }
 
 // An AAC file of `seconds` at `bitsPerSecond`, mono.
@@ -28,7 +45,16 @@ bool aac(const QString& path, int seconds, int bitsPerSecond) {
 // copies ffmpeg really makes.
 class AudioShrinkTest : public QObject {
   Q_OBJECT
+ private:
+  QTemporaryDir _temp;
+  QString _speech;  // 12 s
+
  private slots:
+  void initTestCase() {
+    _speech = _temp.filePath("talk.m4a");
+    QVERIFY(speech(_speech, 12));
+  }
+
   void sizeWords_data() {
     QTest::addColumn<qint64>("bytes");
     QTest::addColumn<QString>("words");
@@ -150,6 +176,36 @@ class AudioShrinkTest : public QObject {
     QCOMPARE(awaitTask(shrink.atQuality(low, int(lowRate * 0.9) + 1)), low);
     QCOMPARE(awaitTask(shrink.atQuality(wav, 0)), wav);
     QCOMPARE(int(QDir(scratch).entryList(QDir::Files).size()), filesBefore);
+  }
+
+  // A copy weighs at most a tenth more than the sheet said it would ("about 88 KB"), also at
+  // the lowest rates, where the encoder left to itself overshoots by up to half.
+  void aCopyWeighsWhatTheSheetPromised_data() {
+    QTest::addColumn<int>("bitsPerSecond");
+    QTest::addRow("Super data saver") << 12000;
+    QTest::addRow("Data saver") << 16000;
+    QTest::addRow("a chosen size between") << 21000;
+    QTest::addRow("Standard") << 32000;
+    QTest::addRow("Clearer") << 48000;
+    QTest::addRow("High") << 64000;
+  }
+  void aCopyWeighsWhatTheSheetPromised() {
+    QFETCH(int, bitsPerSecond);
+    const QString scratch = _temp.filePath("promised");
+    FfmpegRunner runner;
+    MediaConversion conversion(runner, scratch);
+    AudioShrink shrink(conversion);
+    const std::optional<ShrinkMeasure> measure = awaitTask(shrink._measure(_speech));
+    QVERIFY(measure);
+    const qint64 promised = AudioShrink::promisedBytes(bitsPerSecond, measure->seconds);
+    const QString copy = awaitTask(shrink.atQuality(_speech, bitsPerSecond));
+    QVERIFY(copy != _speech);
+    const qint64 bytes = QFileInfo(copy).size();
+    QVERIFY2(bytes <= promised * 11 / 10 && bytes >= promised * 6 / 10,
+             qPrintable(QString("%1 bytes for %2 promised").arg(bytes).arg(promised)));
+    // Only the copy handed on is left.
+    QCOMPARE(QDir(scratch).entryList(QDir::Files), QStringList{QFileInfo(copy).fileName()});
+    QFile::remove(copy);
   }
 
   void anUnreadableFileHasNoMeasureAndIsNotShrunk() {

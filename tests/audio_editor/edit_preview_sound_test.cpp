@@ -2,6 +2,7 @@
 
 #include "audio_editor/audio_edit_model.h"
 #include "ffmpeg/media_conversion.h"
+#include "media/editor_files.h"
 #include "media/media_drafts.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/ffmpeg_runner.h"
@@ -86,7 +87,8 @@ class EditPreviewSoundTest : public QObject {
     FfmpegRunner runner;
     MediaConversion conversion(runner, _folder.filePath("scratch"));
     MediaDrafts drafts(_folder.filePath("drafts"));
-    AudioEditModel model(_tone, "tone", {&engine, &conversion, &runner, &drafts, _folder.filePath("support")});
+    EditorFiles files(drafts, _folder.filePath("support"));
+    AudioEditModel model(_tone, "tone", {&engine, &conversion, &runner, &drafts, &files});
     awaitTask(model.open());
     QVERIFY(model.sound());
     model.setSpeed(speed);
@@ -119,7 +121,8 @@ class EditPreviewSoundTest : public QObject {
     FfmpegRunner runner;
     MediaConversion conversion(runner, _folder.filePath("scratch"));
     MediaDrafts drafts(_folder.filePath("drafts"));
-    AudioEditModel model(_tone, "tone", {&engine, &conversion, &runner, &drafts, _folder.filePath("support")});
+    EditorFiles files(drafts, _folder.filePath("support"));
+    AudioEditModel model(_tone, "tone", {&engine, &conversion, &runner, &drafts, &files});
     awaitTask(model.open());
     model.setSpeed(0.5);
     model.setSemitones(12);

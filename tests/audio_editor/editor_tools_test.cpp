@@ -4,6 +4,7 @@
 #include "base/state_error.h"
 #include "ffmpeg/media_conversion.h"
 #include "ffmpeg/test_sounds.h"
+#include "media/editor_files.h"
 #include "media/media_drafts.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/ffmpeg_runner.h"
@@ -42,6 +43,7 @@ class EditorToolsTest : public QObject {
   FfmpegRunner _runner;
   std::unique_ptr<MediaConversion> _conversion;
   std::unique_ptr<MediaDrafts> _drafts;
+  std::unique_ptr<EditorFiles> _files;
   int _made = 0;
 
   struct Editor {
@@ -61,7 +63,7 @@ class EditorToolsTest : public QObject {
     auto editor = std::make_unique<Editor>();
     editor->model = std::make_unique<AudioEditModel>(
         path, "Take",
-        AudioEditModel::Parts{&_engine, _conversion.get(), &_runner, _drafts.get(), _folder.filePath("support")});
+        AudioEditModel::Parts{&_engine, _conversion.get(), &_runner, _drafts.get(), _files.get()});
     Editor* e = editor.get();
     editor->tools = std::make_unique<EditorTools>(
         *editor->model, [e](const QString& text) { e->said << text; },
@@ -102,6 +104,7 @@ class EditorToolsTest : public QObject {
   void initTestCase() {
     _conversion = std::make_unique<MediaConversion>(_runner, _folder.filePath("scratch"));
     _drafts = std::make_unique<MediaDrafts>(_folder.filePath("support/drafts"));
+    _files = std::make_unique<EditorFiles>(*_drafts, _folder.filePath("support"));
     _stereo = _folder.filePath("sounds/stereo.wav");
     _sine = _folder.filePath("sounds/sine.wav");
     QVERIFY(MediaFixtures::ffmpeg(

@@ -1,4 +1,5 @@
 #include "base/debug_log.h"
+#include "base/scratch_folder.h"
 #include "base/state_error.h"
 #include "chunked_transcriber/chunked_transcriber.h"
 #include "chunked_transcriber/transcript_journal.h"
@@ -169,6 +170,26 @@ private slots:
              "{\"pieces\":{\"0-30000\":[{\"start\":1000,\"end\":2000,\"text\":\"stored\"}],"
              "\"30000-32000\":[{\"start\":30000,\"end\":31000,\"text\":\"piece 0\"}]}}");
     QCOMPARE(QDir(setup.journalFolder()).entryList(QDir::Files), QStringList{QFileInfo(journal->filePath()).fileName()});
+  }
+
+  // Pieces are cut ahead several at a time; one the journal holds between them is neither
+  // cut nor written down again, and no cut piece is left once the run is over.
+  void aStoredPieceBetweenOthersIsSkipped() {
+    const QString recording = _recordings.of(100);
+    Setup setup;
+    std::optional<TranscriptJournal> journal = TranscriptJournal::open(recording, setup.support);
+    QVERIFY(journal);
+    awaitTask(journal->put(milliseconds(30000), milliseconds(30000), {words(31000, 32000, "stored")}));
+    FirstTranscriberDouble first;
+    first.install();
+    const MaybeWords result = awaitTask(setup.chunked.transcribeRange(recording, milliseconds(100000), false, nullptr));
+    QCOMPARE(first.lengths, QList<qint64>({30000, 30000, 10000}));
+    for (int i = 0; i < first.lengths.size(); ++i) {
+      QVERIFY2(qAbs(first.seconds[i] * 1000 - first.lengths[i]) < 10, "each piece holds its length of sound");
+    }
+    QCOMPARE(result, MaybeWords(Words{words(0, 1000, "piece 0"), words(31000, 32000, "stored"),
+                                      words(60000, 61000, "piece 1"), words(90000, 91000, "piece 2")}));
+    QCOMPARE(QDir(ScratchFolder::path()).entryList({"piece_*"}, QDir::Files), QStringList());
   }
 
   void aFreshRunStartsOver() {

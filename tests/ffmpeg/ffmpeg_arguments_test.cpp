@@ -148,6 +148,8 @@ private slots:
     QTest::addRow("just below 40,000") << 39999 << true << "24000";
     QTest::addRow("20,000") << 20000 << true << "24000";
     QTest::addRow("16,000") << 16000 << true << "16000";
+    QTest::addRow("just below 16,000") << 15999 << true << "8000";
+    QTest::addRow("12,000") << 12000 << true << "8000";
   }
   void smallerCopy() {
     QFETCH(int, bitsPerSecond);
@@ -161,6 +163,10 @@ private slots:
              << "+faststart"
              << "/out.m4a";
     QCOMPARE(FfmpegArguments::shrinkAudio("/in.m4a", bitsPerSecond, "/out.m4a"), expected);
+    // Asked for less than the rate, the encoder alone changes: the channels and the sample
+    // rate still follow the rate.
+    expected[7] = QString::number(bitsPerSecond * 85 / 100);
+    QCOMPARE(FfmpegArguments::shrinkAudio("/in.m4a", bitsPerSecond, "/out.m4a", bitsPerSecond * 85 / 100), expected);
   }
 };
 

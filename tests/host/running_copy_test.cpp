@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <chrono>
+#include <csignal>
 #include <memory>
 
 using namespace std::chrono_literals;
@@ -89,6 +90,25 @@ private slots:
     QCOMPARE(later->exitCode(), 0);
     QCOMPARE(next->state(), QProcess::Running);
     stop(*next);
+  }
+
+  // SIGTERM and SIGINT end the program as its own Quit does: it cleans up (its socket goes)
+  // and ends with 0, rather than dying where it stands.
+  void aSignalEndsTheProgramCleanly_data() {
+    QTest::addColumn<int>("signalNumber");
+    QTest::addRow("SIGTERM") << SIGTERM;
+    QTest::addRow("SIGINT") << SIGINT;
+  }
+  void aSignalEndsTheProgramCleanly() {
+    QFETCH(int, signalNumber);
+    const QString name = RunningCopy().serverName();
+    const auto program = startProgram();
+    QTRY_VERIFY_WITH_TIMEOUT(someoneListens(name), kStartTimeout);
+    QCOMPARE(::kill(pid_t(program->processId()), signalNumber), 0);
+    QVERIFY(program->waitForFinished(kStartTimeout));
+    QCOMPARE(program->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program->exitCode(), 0);
+    QVERIFY(!QFile::exists(name));
   }
 
   void aCopyThatDoesNotAnswerIsReported() {

@@ -1,5 +1,7 @@
 #include "media/media_drafts.h"
 
+#include "media/editor_files.h"
+
 #include "base/debug_log.h"
 #include "support/await_task.h"
 
@@ -48,6 +50,12 @@ struct HeldDisk {
 };
 
 QJsonObject draft(const QString& work) { return {{"work", work}, {"volume", 1.0}}; }
+
+bool touch(const QString& path) {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write("wav") == 3;
+}
 
 QCoro::Task<> clearThenMark(MediaDrafts& drafts, QString path, bool& cleared) {
   co_await drafts.clear(std::move(path));
@@ -147,6 +155,50 @@ class MediaDraftsTest : public QObject {
     setDebugLogSink(nullptr);
     QCOMPARE(lines.size(), logged ? 1 : 0);
     if (logged) QVERIFY(lines.first().startsWith("drafts: "));
+  }
+
+  // A draft and its work folder go where their recording goes; while an editor has the
+  // recording open they wait for it to let go.
+  void editorFilesFollowTheirRecording() {
+    QTemporaryDir temp;
+    MediaDrafts drafts(temp.filePath("support/drafts"));
+    EditorFiles files(drafts, temp.filePath("support"));
+    const QString talk = "/r/Talk.m4a", meeting = "/r/Meeting.m4a", lecture = "/r/Lecture.m4a";
+    QCOMPARE(files.workFolderOf(talk), temp.filePath("support/audio_edit/") + MediaDrafts::_fingerprint(talk));
+    const QString work = files.workFolderOf(talk);
+    QVERIFY(touch(work + "/step-1-0.wav") && touch(work + "/clip-1-1.wav"));
+    drafts.save(talk, {{"work", work + "/step-1-0.wav"}, {"clip", work + "/clip-1-1.wav"}, {"volume", 2.0}});
+    // What a recording that is gone left at the new name does not stay.
+    QVERIFY(touch(files.workFolderOf(meeting) + "/stale.wav"));
+    drafts.save(meeting, draft("/stale.wav"));
+
+    awaitTask(files.moved(talk, meeting));
+    const QString moved = files.workFolderOf(meeting);
+    const QJsonObject expected{{"work", moved + "/step-1-0.wav"}, {"clip", moved + "/clip-1-1.wav"}, {"volume", 2.0}};
+    QCOMPARE(awaitTask(drafts.load(meeting)), std::optional(expected));
+    QCOMPARE(QDir(moved).entryList(QDir::Files, QDir::Name), QStringList({"clip-1-1.wav", "step-1-0.wav"}));
+    QCOMPARE(awaitTask(drafts.load(talk)), std::nullopt);
+    QVERIFY(!QFileInfo::exists(work));
+    QTRY_VERIFY(QFile::exists(drafts.fileOf(MediaDrafts::_key(meeting))));
+    QVERIFY(!QFile::exists(drafts.fileOf(MediaDrafts::_key(talk))));
+
+    // Renamed while open in the editor: moved when the editor lets go.
+    files.hold(meeting);
+    awaitTask(files.moved(meeting, lecture));
+    QVERIFY(QFileInfo(moved).isDir());
+    files.letGo(meeting, true);
+    awaitTask(files.settled());
+    QVERIFY(!QFileInfo::exists(moved));
+    QVERIFY(QFile::exists(files.workFolderOf(lecture) + "/step-1-0.wav"));
+    QCOMPARE(awaitTask(drafts.load(lecture)).value_or(QJsonObject()).value("volume"), QJsonValue(2.0));
+
+    // An editor that leaves nothing unfinished keeps nothing.
+    files.hold(lecture);
+    files.letGo(lecture, false);
+    awaitTask(files.settled());
+    QVERIFY(!QFileInfo::exists(files.workFolderOf(lecture)));
+    QCOMPARE(awaitTask(drafts.load(lecture)), std::nullopt);
+    QCOMPARE(QDir(temp.filePath("support/drafts")).entryList(QDir::Files), QStringList());
   }
 };
 

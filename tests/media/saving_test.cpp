@@ -10,8 +10,12 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThreadPool>
+#include <QtConcurrent>
 #include <QtTest>
 
 #include <qcoro/qcorofuture.h>
@@ -116,6 +120,26 @@ class SavingTest : public QObject {
     QCOMPARE(awaitTask(saved._wasSaved(temp.filePath("Renamed.m4a"))), false);
   }
 
+  // A save finishes after its screen has gone: the list's object may go before the mark it
+  // started reaches a worker, and the mark still lands. Every worker is kept busy until then.
+  void aMarkOutlivesTheListsObject() {
+    QTemporaryDir temp;
+    const QString list = temp.filePath("saved_to_phone.txt");
+    const QString talk = temp.filePath("Talk.m4a");
+    QVERIFY(bytes(talk, QByteArray(512, 'a')));
+    const int workers = QThreadPool::globalInstance()->maxThreadCount();
+    QSemaphore busy;
+    QList<QFuture<void>> waiting;
+    for (int i = 0; i < workers; ++i) waiting << QtConcurrent::run([&busy] { busy.acquire(); });
+    auto saved = std::make_unique<SavedRecordings>(list);
+    QCoro::Task<void> marking = saved->_markSaved(talk);
+    saved.reset();
+    busy.release(workers);
+    awaitTask(std::move(marking));
+    for (QFuture<void>& each : waiting) each.waitForFinished();
+    QCOMPARE(contentOf(list), QByteArray("Talk.m4a|512"));
+  }
+
   void aListThatCannotBeReadCountsAsSavedAndOneThatCannotBeWrittenIsLeft() {
     QTemporaryDir temp;
     const QString talk = temp.filePath("Talk.m4a");
@@ -140,7 +164,8 @@ class SavingTest : public QObject {
     QVERIFY(bytes(chosen, "an older file"));
     DialogAnswer dialog{chosen, {}};
     QCOMPARE(awaitTask(saveFileToDevice(recording, "Talk \"one\" $(x) ünï.m4a", dialog.function())),
-             std::optional<QString>("Saved."));
+             std::optional<QString>(chosen));
+    QCOMPARE(savedToWords(chosen), "Saved to " + QDir::toNativeSeparators(temp.filePath("phone")));
     QCOMPARE(dialog.offered, QStringLiteral("Talk \"one\" $(x) ünï.m4a"));
     QCOMPARE(contentOf(chosen), sound);
     QCOMPARE(contentOf(recording), sound);
@@ -196,7 +221,8 @@ class SavingTest : public QObject {
     QVERIFY(bytes(precious, "precious"));
     QVERIFY(QFile::link(precious, folder + "/Talk.m4a.deadbeef.part"));
     DialogAnswer dialog{folder + "/Talk.m4a", {}};
-    QCOMPARE(awaitTask(saveFileToDevice(recording, "Talk.m4a", dialog.function())), std::optional<QString>("Saved."));
+    QCOMPARE(awaitTask(saveFileToDevice(recording, "Talk.m4a", dialog.function())),
+             std::optional<QString>(folder + "/Talk.m4a"));
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
              QStringList({"Other.m4a.1a2b3c4d.part", "Talk.m4a", "Talk.m4a.9f8e7d6c.part", "Talk.m4a.deadbeef.part",
                           "Talk.m4a.part"}));
@@ -244,40 +270,52 @@ class SavingTest : public QObject {
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Talk.m4a"});
   }
 
-  void sharedFilesLiveInAPrivateFolderUntilTheNextShare() {
+  void sharedCopiesLiveUntilTheNextStart() {
     QTemporaryDir temp;
-    QVERIFY(QFile::setPermissions(temp.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    ShareFolder folder(temp.path());
+    ShareFolder folder(temp.filePath("cache/Kelvo/shared"));
     const QString first = awaitTask(folder.put("Hello words", "Talk.txt"));
-    QCOMPARE(first, temp.filePath("share/Talk.txt"));
+    QCOMPARE(first, temp.filePath("cache/Kelvo/shared/Talk.txt"));
     QCOMPARE(contentOf(first), QByteArray("Hello words"));
 
     const QString recording = temp.filePath("Talk.m4a");
     QVERIFY(bytes(recording, QByteArray(100000, 'r')));
-    const QString second = awaitTask(folder.putCopy(recording, "Talk.m4a"));
+    const QString second = awaitTask(folder.putCopy(recording, "Talk smaller.m4a"));
     QCOMPARE(contentOf(second), QByteArray(100000, 'r'));
-    QVERIFY(!QFile::exists(first));  // the earlier share is gone
-    QCOMPARE(QDir(temp.filePath("share")).entryList(QDir::Files | QDir::Hidden), QStringList{"Talk.m4a"});
+    QCOMPARE(contentOf(first), QByteArray("Hello words"));  // the earlier share is still there
+    // The same name again replaces what it named.
+    QCOMPARE(awaitTask(folder.put("New words", "Talk.txt")), first);
+    QCOMPARE(contentOf(first), QByteArray("New words"));
 
     // A name never leads out of the folder.
     QCOMPARE(ShareFolder::safeName("../../etc/passwd"), QStringLiteral("passwd"));
     QCOMPARE(ShareFolder::safeName("a\\b.txt"), QStringLiteral("b.txt"));
     QCOMPARE(ShareFolder::safeName(".."), QStringLiteral("shared"));
-    QCOMPARE(awaitTask(folder.put("x", "../escape.txt")), temp.filePath("share/escape.txt"));
+    QCOMPARE(awaitTask(folder.put("x", "../escape.txt")), temp.filePath("cache/Kelvo/shared/escape.txt"));
+
+    // The next start clears it.
+    awaitTask(folder.clear());
+    QVERIFY(!QFileInfo::exists(temp.filePath("cache/Kelvo/shared")));
+    QVERIFY(QFile::exists(recording));
   }
 
-  void theProgramsShareFolderIsItsOwn() {
+  void theProgramsShareFolderIsTheUsersAlone() {
     ShareFolder& folder = ShareFolder::instance();
     const QString path = awaitTask(folder.put("words", "Talk.txt"));
-    const QFileInfo parent(QFileInfo(QFileInfo(path).absolutePath()).absolutePath());
-    QCOMPARE(parent.absolutePath(), QDir(QDir::tempPath()).absolutePath());
-    QVERIFY(!parent.isSymLink());
+    QCOMPARE(QFileInfo(path).absolutePath(),
+             QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/Kelvo/shared");
     struct stat status {};
-    QCOMPARE(::lstat(QFile::encodeName(parent.absoluteFilePath()).constData(), &status), 0);
+    QCOMPARE(::lstat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &status), 0);
     QCOMPARE(status.st_mode & 0077, 0u);
     QCOMPARE(status.st_uid, ::geteuid());
-    // A link planted under the plain name in the temporary folder is not where it writes.
-    QVERIFY(path != QDir::tempPath() + "/Talk.txt");
+    awaitTask(folder.clear());
+    // A link planted where the folder belongs is never written through.
+    const QString elsewhere = QFileInfo(path).absolutePath() + "-elsewhere";
+    QVERIFY(QDir().mkpath(elsewhere));
+    QVERIFY(QFile::link(elsewhere, QFileInfo(path).absolutePath()));
+    QVERIFY_THROWS_EXCEPTION(std::exception, awaitTask(folder.put("words", "Talk.txt")));
+    QVERIFY(QDir(elsewhere).isEmpty());
+    awaitTask(folder.clear());
+    QVERIFY(QFileInfo(elsewhere).isDir());
   }
 };
 

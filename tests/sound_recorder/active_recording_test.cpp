@@ -4,6 +4,8 @@
 #include "support/await_task.h"
 #include "support/scripted_mic_recorder.h"
 
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -24,7 +26,7 @@ struct Rig {
   milliseconds now{1'000'000};
   int takes = 0;
   int mics = 0;
-  ScriptedMicRecorder* recorder = nullptr;  // the latest take's, owned by its MicRecording
+  QPointer<ScriptedMicRecorder> recorder;  // the latest take's, owned by its MicRecording
   std::unique_ptr<ActiveRecording> recording;
 
   explicit Rig(milliseconds startLimit = 12s) {
@@ -216,6 +218,86 @@ private slots:
     awaitTask(std::move(stopping));
     QCOMPARE(seen, QList<bool>({true, false}));
     QVERIFY(!rig.r().saving().value());
+  }
+
+  // A take that ends by itself (the device went away, the disk filled) is kept as Stop keeps
+  // it, and tells once why it ended; one the user stops tells nothing.
+  void aTakeThatEndsByItselfIsKeptAndSaysWhy_data() {
+    QTest::addColumn<CaptureEnd>("cause");
+    QTest::addColumn<bool>("whileStarting");
+    QTest::addColumn<QString>("why");
+    QTest::addRow("microphone lost") << CaptureEnd::microphoneLost << false << ActiveRecording::kMicrophoneLost;
+    QTest::addRow("disk full") << CaptureEnd::diskFull << false << ActiveRecording::kDiskFull;
+    QTest::addRow("write failed") << CaptureEnd::failed << false << ActiveRecording::kCaptureFailed;
+    QTest::addRow("lost as it started") << CaptureEnd::microphoneLost << true << ActiveRecording::kMicrophoneLost;
+  }
+  void aTakeThatEndsByItselfIsKeptAndSaysWhy() {
+    QFETCH(CaptureEnd, cause);
+    QFETCH(bool, whileStarting);
+    QFETCH(QString, why);
+    Rig rig;
+    rig.script->holdStart = whileStarting;
+    const QFuture<ActiveRecording::Result> result = rig.r().begin(nullptr);
+    if (whileStarting) {
+      QTRY_COMPARE(rig.script->starts, 1);
+      rig.recorder->sayInterrupted(QStringLiteral("gone"), cause);
+      rig.script->startGate.complete();
+    } else {
+      QTRY_VERIFY(rig.r().started());
+      rig.recorder->sayInterrupted(QStringLiteral("gone"), cause);
+    }
+    QCOMPARE(resultOf(result), std::optional<QString>(rig.script->path));
+    QVERIFY(rig.r().idle());
+    QCOMPARE(rig.script->stops, 1);
+    QCOMPARE(rig.r().takeEndedByItself(rig.script->path), std::optional<QString>(why));
+    QCOMPARE(rig.r().takeEndedByItself(rig.script->path), std::nullopt);
+
+    const QFuture<ActiveRecording::Result> next = rig.r().begin(nullptr);
+    rig.script->holdStart = false;
+    if (whileStarting) rig.script->startGate.complete();
+    QTRY_VERIFY(rig.r().started());
+    awaitTask(rig.r().stop());
+    QCOMPARE(resultOf(next), std::optional<QString>(rig.script->path));
+    QCOMPARE(rig.r().takeEndedByItself(rig.script->path), std::nullopt);
+  }
+
+  // As the program ends, a take is stopped and the end waits until whoever keeps it has.
+  void theEndWaitsUntilTheTakeIsKept() {
+    Rig rig;
+    bool kept = false;
+    auto page = [](ActiveRecording& r, bool& kept) -> QCoro::Task<> {
+      const std::optional<QString> path = co_await r.begin(nullptr);
+      if (!path) co_return;
+      auto keep = [](bool& kept) -> QCoro::Task<> {
+        co_await QCoro::sleepFor(300ms);
+        kept = true;
+      };
+      co_await r.whileSaving(keep(kept));
+    };
+    QCoro::Task<> keeping = page(rig.r(), kept);
+    QTRY_VERIFY(rig.r().started());
+    awaitTask(rig.r().finishForClosing());
+    QVERIFY(kept);
+    QVERIFY(rig.r().idle());
+    QVERIFY(!rig.r().saving().value());
+    QCOMPARE(rig.script->stops, 1);
+    awaitTask(std::move(keeping));
+
+    // A take still starting has nothing to keep; a keep that never ends holds the end only
+    // for the time it is given.
+    rig.script->holdStart = true;
+    const QFuture<ActiveRecording::Result> starting = rig.r().begin(nullptr);
+    QTRY_COMPARE(rig.script->starts, 2);
+    awaitTask(rig.r().finishForClosing());
+    QCOMPARE(resultOf(starting), std::nullopt);
+    OneShot<void> never;
+    auto waitFor = [](QFuture<void> gate) -> QCoro::Task<> { co_await gate; };
+    QCoro::Task<> stuck = rig.r().whileSaving(waitFor(never.future()));
+    QElapsedTimer clock;
+    clock.start();
+    awaitTask(rig.r().finishForClosing(200ms));
+    QVERIFY(clock.elapsed() >= 200);
+    QVERIFY(rig.r().saving().value());
   }
 
   void whileSavingPassesFailuresOnAndLetsGo() {

@@ -66,6 +66,8 @@ public:
 
   // Plays a level reading as the device would every 120 ms.
   void sayLevel(double dbfs) { emit levelChanged(dbfs); }
+  // Ends the recording by itself, as a device that goes away or a disk that fills does.
+  void sayInterrupted(const QString& reason, CaptureEnd cause) { emit interrupted(reason, cause); }
 
 private:
   std::shared_ptr<Script> _script;

@@ -4,6 +4,7 @@
 #include "platform/child_process.h"
 #include "platform/ffmpeg_runner.h"
 #include "platform/standard_folders.h"
+#include "platform/whisper/whisper_wav.h"
 #include "support/await_task.h"
 #include "support/media_fixtures.h"
 #include "support/whisper_doubles.h"
@@ -13,6 +14,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <QtEndian>
+
+#include <algorithm>
+#include <cmath>
 
 #include <sys/stat.h>
 
@@ -150,6 +154,54 @@ private slots:
     QCOMPARE(MinuteTranscriber::secondsText(milliseconds(5)), "0.005");
     QCOMPARE(MinuteTranscriber::durationText(microseconds(30'000'000)), "0:00:30.000000");
     QCOMPARE(MinuteTranscriber::durationText(microseconds(3'723'000'042)), "1:02:03.000042");
+  }
+
+  // Pieces cut together in one run each hold their own stretch, to the sample, also when a
+  // piece between them is left out (the journal has it). The recording is a tone that grows
+  // louder every two seconds, so a piece's first and last tenth of a second say where it was
+  // cut from.
+  void severalPiecesAreCutInOneRun_data() {
+    QTest::addColumn<QList<qint64>>("startsAndLengths");
+    QTest::addRow("in a row") << QList<qint64>{0, 2000, 2000, 2000, 4000, 2000};
+    QTest::addRow("one left out") << QList<qint64>{0, 2000, 4000, 2000, 6000, 3000};
+    QTest::addRow("from the middle, across stretches") << QList<qint64>{3000, 1000, 6000, 4000, 12500, 3500};
+  }
+  void severalPiecesAreCutInOneRun() {
+    QFETCH(QList<qint64>, startsAndLengths);
+    const QString recording = _dir.path() + "/louder every two seconds.m4a";
+    if (!QFile::exists(recording)) {
+      QVERIFY(MediaFixtures::ffmpeg({"-f", "lavfi", "-i", "aevalsrc=sin(2*PI*440*t)*(1+floor(t/2))/10:s=44100:d=16",
+                                     "-c:a", "aac", "-b:a", "128k"},
+                                    recording));
+    }
+    const auto loudnessAt = [](qint64 ms) { return (1 + ms / 2000) / 10.0; };
+    // The loudest sample among `count` from `from`.
+    const auto peakOf = [](const std::vector<float>& samples, size_t from, size_t count) {
+      float peak = 0;
+      for (size_t i = from; i < std::min(samples.size(), from + count); ++i) peak = std::max(peak, std::abs(samples[i]));
+      return double(peak);
+    };
+    QList<PieceTime> pieces;
+    for (qsizetype i = 0; i + 1 < startsAndLengths.size(); i += 2) {
+      pieces.append({milliseconds(startsAndLengths[i]), milliseconds(startsAndLengths[i + 1])});
+    }
+    const auto cut = awaitTask(MinuteTranscriber::cutPieces(recording, pieces));
+    QVERIFY(cut);
+    QCOMPARE(qsizetype(cut->size()), pieces.size());
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+      const PieceTime& piece = pieces.at(i);
+      const QString path = cut->at(size_t(i))->path();
+      QCOMPARE(formatOf(path).sampleRate, 16000);
+      QCOMPARE(formatOf(path).channels, 1);
+      const std::vector<float> samples = readWhisperWav(path);
+      QCOMPARE(qint64(samples.size()), piece.length.count() * 16);
+      const qint64 end = (piece.start + piece.length).count();
+      // A tenth of a second from each end, clear of the encoder's ringing at a step.
+      const double first = peakOf(samples, 1600, 1600);
+      const double last = peakOf(samples, samples.size() - 3200, 1600);
+      QVERIFY2(std::abs(first - loudnessAt(piece.start.count() + 150)) < 0.03, qPrintable(QString::number(first)));
+      QVERIFY2(std::abs(last - loudnessAt(end - 150)) < 0.03, qPrintable(QString::number(last)));
+    }
   }
 
   void textOf() {

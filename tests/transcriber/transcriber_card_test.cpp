@@ -363,8 +363,8 @@ private slots:
     shownButton(view, "Cancel")->setFocus();
     QTRY_COMPARE_WITH_TIMEOUT(view->run()->step(), WhisperTestRun::Step::done, 30000);
     QCOMPARE(view->statusText(), shown);
-    // The keys stay in the dialog: its new button has them.
-    QCOMPARE(QApplication::focusWidget(), shownButton(view, "Close"));
+    // The keys stay in the dialog: its new button has them (once the layout has shown it).
+    QTRY_COMPARE(QApplication::focusWidget(), shownButton(view, "Close"));
     QCOMPARE(format, (std::pair<int, int>(16000, 1)));
     const QString file = view->run()->file();
     QVERIFY(QFileInfo(file).fileName().startsWith("whisper_test_"));

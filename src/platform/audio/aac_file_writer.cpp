@@ -33,7 +33,8 @@ struct AacFileWriter::Impl {
   int channels = 1;
   bool headerWritten = false;
   bool finished = false;
-  QString ioError;
+  bool fileFailed = false;  // the file refused a write; it holds the reason
+  int syncErrno = 0;
   QElapsedTimer sinceSync;
 
   ~Impl() {
@@ -50,8 +51,8 @@ struct AacFileWriter::Impl {
   // Our own I/O, so every flush reaches the kernel and we may sync the file to disk.
   static int writePacket(void* opaque, uint8_t* data, int size) {
     auto* self = static_cast<Impl*>(opaque);
-    if (self->file.write(reinterpret_cast<const char*>(data), size) != size || !self->file.flush()) {
-      self->ioError = self->file.errorString();
+    if (!writeWhole(self->file, reinterpret_cast<const char*>(data), size)) {
+      self->fileFailed = true;
       return AVERROR(EIO);
     }
     return size;
@@ -67,8 +68,11 @@ struct AacFileWriter::Impl {
   }
 
   [[noreturn]] void fail(const QString& what, int code) {
-    const QString reason = ioError.isEmpty() ? avErrorText(code) : ioError;
-    throw AudioError(what + QStringLiteral(" \"") + file.fileName() + QStringLiteral("\": ") + reason);
+    if (fileFailed) throwFileError(what, file);
+    const QString message = what + QStringLiteral(" \"") + file.fileName() + QStringLiteral("\": ");
+    if (syncErrno == ENOSPC || syncErrno == EDQUOT)
+      throw DiskFullError(message + QString::fromLocal8Bit(strerror(syncErrno)));
+    throw AudioError(message + (syncErrno != 0 ? QString::fromLocal8Bit(strerror(syncErrno)) : avErrorText(code)));
   }
 
   // The encoder first: a format it refuses must fail before there is a file to leave behind.
@@ -94,7 +98,8 @@ struct AacFileWriter::Impl {
     av_dict_free(&coderOptions);
     if (opened < 0) fail(QStringLiteral("Could not start the AAC encoder for"), opened);
 
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Unbuffered: every packet reaches the kernel at once, and a write that fails says why.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
       throw AudioError(QStringLiteral("Could not create \"") + file.fileName() + QStringLiteral("\": ") +
                        file.errorString());
 
@@ -158,7 +163,7 @@ struct AacFileWriter::Impl {
     // A killed program loses nothing the kernel has; a dead computer loses what is not on disk,
     // and a sync that fails means the disk may not have it.
     if (fdatasync(file.handle()) != 0) {
-      ioError = QString::fromLocal8Bit(strerror(errno));
+      syncErrno = errno;
       fail(QStringLiteral("Could not save"), AVERROR(EIO));
     }
     sinceSync.restart();

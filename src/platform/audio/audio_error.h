@@ -8,3 +8,9 @@ class AudioError : public StateError {
 public:
   using StateError::StateError;
 };
+
+// The file could not grow because the disk has no room left.
+class DiskFullError : public AudioError {
+public:
+  using AudioError::AudioError;
+};

@@ -99,27 +99,29 @@ void CaptureWorker::readAvailable() {
     if (frames == 0) return;
     _meter->feed(_buffer.data(), qsizetype(_buffer.size()));
     _writer->write(_buffer.data(), frames);
+  } catch (const DiskFullError& error) {
+    interrupt(error.message(), CaptureEnd::diskFull);
   } catch (const AudioError& error) {
-    interrupt(error.message());
+    interrupt(error.message(), CaptureEnd::failed);
   }
 }
 
 void CaptureWorker::onStateChanged() {
   if (_ended || !_source) return;
   if (_source->state() == QAudio::StoppedState && _source->error() != QAudio::NoError)
-    interrupt(QStringLiteral("The microphone stopped delivering sound."));
+    interrupt(QStringLiteral("The microphone stopped delivering sound."), CaptureEnd::microphoneLost);
 }
 
 void CaptureWorker::checkDevicePresent() {
   if (_ended) return;
   for (const QAudioDevice& input : QMediaDevices::audioInputs())
     if (input.id() == _device.id()) return;
-  interrupt(QStringLiteral("The microphone was disconnected."));
+  interrupt(QStringLiteral("The microphone was disconnected."), CaptureEnd::microphoneLost);
 }
 
-void CaptureWorker::interrupt(const QString& reason) {
+void CaptureWorker::interrupt(const QString& reason, CaptureEnd cause) {
   if (_ended) return;
   _ended = true;
   const QString closing = finishFile();
-  emit interrupted(closing.isEmpty() ? reason : reason + QLatin1Char(' ') + closing);
+  emit interrupted(closing.isEmpty() ? reason : reason + QLatin1Char(' ') + closing, cause);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/audio/capture_end.h"
 #include "platform/audio/level_meter.h"
 #include "platform/audio/record_config.h"
 
@@ -34,14 +35,14 @@ public:
 
 signals:
   // Capture ended by itself (the device went away, the file could not be written). The file
-  // holds what was captured until then.
-  void interrupted(QString reason);
+  // holds what was captured until then; reason is the system's own account.
+  void interrupted(QString reason, CaptureEnd cause);
 
 private:
   void readAvailable();
   void onStateChanged();
   void checkDevicePresent();
-  void interrupt(const QString& reason);
+  void interrupt(const QString& reason, CaptureEnd cause);
   QString finishFile();
 
   QAudioDevice _device;

@@ -155,11 +155,11 @@ void MicrophoneRecorder::readLevel() {
   emit levelChanged(db);
 }
 
-void MicrophoneRecorder::onInterrupted(const QString& reason) {
+void MicrophoneRecorder::onInterrupted(const QString& reason, CaptureEnd cause) {
   if (!isRecording()) return;
   _state = State::interrupted;
   _levelTimer.stop();
   _level = kSilentDb;
   emit levelChanged(_level);
-  emit interrupted(reason);
+  emit interrupted(reason, cause);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/audio/capture_end.h"
 #include "platform/audio/microphone_choice.h"
 #include "platform/audio/record_config.h"
 
@@ -65,7 +66,7 @@ signals:
   void levelChanged(double dbfs);
   // The recording ended by itself: the device went away or the file could not be written.
   // The file keeps what was captured; stop() still returns it.
-  void interrupted(QString reason);
+  void interrupted(QString reason, CaptureEnd cause);
 
 private:
   enum class State { idle, starting, recording, paused, interrupted, ended };
@@ -73,7 +74,7 @@ private:
   // Starting, recording, paused or interrupted: there is a capture for stop or cancel to end.
   bool hasCapture() const;
   void readLevel();
-  void onInterrupted(const QString& reason);
+  void onInterrupted(const QString& reason, CaptureEnd cause);
   QCoro::Task<QString> endCapture();
   void shutDownThread();
 

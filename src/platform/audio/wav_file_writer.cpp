@@ -13,7 +13,9 @@ void putU16(char* at, quint16 value) { qToLittleEndian(value, at); }
 
 WavFileWriter::WavFileWriter(const QString& path, int sampleRate, int channels)
     : _file(path), _sampleRate(sampleRate), _channels(channels) {
-  if (!_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) fail(QStringLiteral("Could not create"));
+  // Unbuffered: a write that fails says why at once, not at some later flush.
+  if (!_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+    fail(QStringLiteral("Could not create"));
   try {
     writeHeader();
   } catch (const AudioError&) {
@@ -36,7 +38,7 @@ WavFileWriter::~WavFileWriter() {
 
 void WavFileWriter::write(const qint16* samples, int frames) {
   const qint64 bytes = qint64(frames) * _channels * 2;
-  if (_file.write(reinterpret_cast<const char*>(samples), bytes) != bytes) fail(QStringLiteral("Could not write"));
+  if (!writeWhole(_file, reinterpret_cast<const char*>(samples), bytes)) fail(QStringLiteral("Could not write"));
   _frames += frames;
   if (_frames - _framesAtHeader >= _sampleRate) writeHeader();
 }
@@ -65,11 +67,9 @@ void WavFileWriter::writeHeader() {
   memcpy(h + 36, "data", 4);
   putU32(h + 40, dataBytes);
   const qint64 end = _file.pos();
-  if (!_file.seek(0) || _file.write(h, 44) != 44 || !_file.seek(qMax<qint64>(end, 44)) || !_file.flush())
+  if (!_file.seek(0) || !writeWhole(_file, h, 44) || !_file.seek(qMax<qint64>(end, 44)))
     fail(QStringLiteral("Could not write"));
   _framesAtHeader = _frames;
 }
 
-void WavFileWriter::fail(const QString& what) {
-  throw AudioError(what + QStringLiteral(" \"") + _file.fileName() + QStringLiteral("\": ") + _file.errorString());
-}
+void WavFileWriter::fail(const QString& what) { throwFileError(what, _file); }

@@ -105,7 +105,7 @@ public:
 
   // False once the search can stop.
   bool offer(const QRectF& rect, HintSide side, double cost) {
-    if (overlapArea(rect, _own) > 0) return true;
+    if (overlapArea(rect, _own) > 0 || !pointsAtItsControl(rect, _own, side)) return true;
     if (_occupied.callouts.anyOverlapping(rect)) return true;
     for (int j : _occupied.controls.overlapping(rect)) {
       if (j != _index) cost += overlapArea(rect, _occupied.controls.rect(j)) / kCoverWeight;
@@ -228,13 +228,73 @@ bool onTop(const QRectF& rect, const std::function<bool(QPointF)>& probe) {
   return false;
 }
 
+QPointF pointerBase(const QRectF& callout, const QRectF& control, HintSide side) {
+  const QRectF& c = callout;
+  switch (side) {
+    case HintSide::above:
+    case HintSide::below: {
+      const double x = std::clamp(control.center().x(), c.left() + kPointerInsetX,
+                                  std::max(c.left() + kPointerInsetX, c.right() - kPointerInsetX));
+      return QPointF(x, side == HintSide::above ? c.bottom() : c.top());
+    }
+    case HintSide::left:
+    case HintSide::right: {
+      const double y = std::clamp(control.center().y(), c.top() + kPointerInsetY,
+                                  std::max(c.top() + kPointerInsetY, c.bottom() - kPointerInsetY));
+      return QPointF(side == HintSide::left ? c.right() : c.left(), y);
+    }
+  }
+  return c.center();
+}
+
+bool pointsAtItsControl(const QRectF& callout, const QRectF& control, HintSide side) {
+  const QPointF base = pointerBase(callout, control, side);
+  const bool across = side == HintSide::above || side == HintSide::below;
+  // Off the control's centre by no more than lets the whole base stand over the control.
+  const double off = across ? std::abs(base.x() - control.center().x()) : std::abs(base.y() - control.center().y());
+  const double half = (across ? control.width() : control.height()) / 2;
+  return off <= std::max(0.0, half - kPointerBase / 2);
+}
+
+QRectF placePill(const HintsArea& area, const QList<Hint>& hints) {
+  const double w = area.pill.width(), h = area.pill.height(), width = area.size.width();
+  const double y = area.size.height() - area.bottomInset - kPillBottom - h;
+  const double centred = (width - w) / 2;
+  const auto covers = [&hints](const QRectF& pill) {
+    for (const Hint& hint : hints) {
+      if (pill.intersects(hint.control.adjusted(-kPillGap, -kPillGap, kPillGap, kPillGap))) return true;
+    }
+    return false;
+  };
+  const QRectF atCentre(centred, y, w, h);
+  if (!covers(atCentre)) return atCentre;
+  std::optional<QRectF> beside;
+  for (const Hint& hint : hints) {
+    for (const double x : {hint.control.left() - kPillGap - w, hint.control.right() + kPillGap}) {
+      const QRectF candidate(x, y, w, h);
+      if (x < kEdge || x + w > width - kEdge || covers(candidate)) continue;
+      if (!beside || std::abs(x - centred) < std::abs(beside->left() - centred)) beside = candidate;
+    }
+  }
+  if (beside) return *beside;
+  double top = y;
+  for (const Hint& hint : hints) {
+    const QRectF around = hint.control.adjusted(-kPillGap, -kPillGap, kPillGap, kPillGap);
+    if (atCentre.intersects(around)) top = std::min(top, around.top() - h);
+  }
+  return QRectF(centred, std::max(area.topInset, top), w, h);
+}
+
 HintsLayout layoutOnce(const QList<Hint>& hints, const HintsArea& area, double calloutSize, double legendSize,
                        const HintTextMetrics& metrics) {
   HintsLayout layout;
   layout.calloutFontSize = calloutSize;
   layout.legendFontSize = legendSize;
+  layout.pill = placePill(area, hints);
   const double widest = std::min(area.size.width() - 16, 260.0);
-  const Band band{area.size.width(), area.topInset + 4, area.size.height() - area.bottomInset - kPillBand};
+  // Callouts and the legend stay above the pill, also when it had to rise above a control.
+  const double maxY = std::min(area.size.height() - area.bottomInset - kPillBand, layout.pill.top() - 8);
+  const Band band{area.size.width(), area.topInset + 4, maxY};
 
   Occupied occupied{RectGrid(area.size), RectGrid(area.size)};
   for (int i = 0; i < hints.size(); ++i) occupied.controls.add(i, hints.at(i).control);

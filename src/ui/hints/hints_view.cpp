@@ -26,7 +26,6 @@ constexpr double kOutlineWidth = 1.5;
 constexpr double kCalloutRadius = 12;
 constexpr QMarginsF kCalloutPadding{12, 6, 12, 6};
 constexpr int kCalloutLines = 3;
-constexpr double kPointerBase = 12;
 constexpr double kPointerMax = 7;
 constexpr double kBadgeSize = 20;
 constexpr double kPillIcon = 18;
@@ -125,7 +124,7 @@ void HintsView::relayout() {
   const double legendBase = legend.pixelSize() > 0 ? legend.pixelSize() : hints_layout::kDefaultLegendSize;
   QMargins insets;
   if (Navigator* navigator = Navigator::rootOf(this)) insets = navigator->safeArea();
-  const HintsArea area{QSizeF(size()), double(insets.top()), double(insets.bottom())};
+  const HintsArea area{QSizeF(size()), double(insets.top()), double(insets.bottom()), pillSize()};
   _layout = hints_layout::layoutAll(_hints, area, calloutBase, legendBase, fontMetrics(callout, legend));
   update();
 }
@@ -178,13 +177,11 @@ void HintsView::keyPressEvent(QKeyEvent* event) {
   QWidget::keyPressEvent(event);
 }
 
-QRectF HintsView::pillRect() const {
+QRectF HintsView::pillRect() const { return _layout.pill; }
+
+QSizeF HintsView::pillSize() {
   const QFontMetricsF fm(Typography::font(TextRole::bodyMedium, 600));
-  const double width = 16 + kPillIcon + 8 + fm.horizontalAdvance(kCloseText) + 16;
-  const double height = std::max(kPillIcon, fm.height()) + 16;
-  double bottomInset = 0;
-  if (Navigator* navigator = Navigator::rootOf(this)) bottomInset = navigator->safeArea().bottom();
-  return QRectF((this->width() - width) / 2, this->height() - bottomInset - 16 - height, width, height);
+  return QSizeF(16 + kPillIcon + 8 + fm.horizontalAdvance(kCloseText) + 16, std::max(kPillIcon, fm.height()) + 16);
 }
 
 void HintsView::paintEvent(QPaintEvent*) {
@@ -221,9 +218,8 @@ void HintsView::paintPointer(QPainter& painter, const PlacedHint& placed, const 
   switch (placed.side) {
     case HintSide::above:
     case HintSide::below: {
-      const double x = std::clamp(placed.control.center().x(), c.left() + 12, std::max(c.left() + 12, c.right() - 12));
       const bool above = placed.side == HintSide::above;
-      base = QPointF(x, above ? c.bottom() - 1 : c.top() + 1);
+      base = hints_layout::pointerBase(c, placed.control, placed.side) + QPointF(0, above ? -1 : 1);
       along = QPointF(1, 0);
       toward = QPointF(0, above ? 1 : -1);
       gap = 1 + (above ? outline.top() - c.bottom() : c.top() - outline.bottom());
@@ -231,9 +227,8 @@ void HintsView::paintPointer(QPainter& painter, const PlacedHint& placed, const 
     }
     case HintSide::left:
     case HintSide::right: {
-      const double y = std::clamp(placed.control.center().y(), c.top() + 8, std::max(c.top() + 8, c.bottom() - 8));
       const bool left = placed.side == HintSide::left;
-      base = QPointF(left ? c.right() - 1 : c.left() + 1, y);
+      base = hints_layout::pointerBase(c, placed.control, placed.side) + QPointF(left ? -1 : 1, 0);
       along = QPointF(0, 1);
       toward = QPointF(left ? 1 : -1, 0);
       gap = 1 + (left ? outline.left() - c.right() : c.left() - outline.right());
@@ -244,8 +239,8 @@ void HintsView::paintPointer(QPainter& painter, const PlacedHint& placed, const 
   const double length = std::clamp(gap, 0.0, kPointerMax);
   const QPointF tip = base + toward * length;
   QPainterPath triangle;
-  triangle.moveTo(base - along * (kPointerBase / 2));
-  triangle.lineTo(base + along * (kPointerBase / 2));
+  triangle.moveTo(base - along * (hints_layout::kPointerBase / 2));
+  triangle.lineTo(base + along * (hints_layout::kPointerBase / 2));
   triangle.lineTo(tip);
   triangle.closeSubpath();
   painter.setPen(Qt::NoPen);

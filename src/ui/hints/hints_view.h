@@ -43,6 +43,8 @@ public:
   void closeHints();
   // The closing pill's rectangle.
   QRectF pillRect() const;
+  // Its size, with its icon and words.
+  static QSizeF pillSize();
 
   // The metrics of the overlay's fonts, for the layout.
   static HintTextMetrics fontMetrics(const QFont& calloutFont, const QFont& legendFont);

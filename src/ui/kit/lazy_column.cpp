@@ -1,5 +1,6 @@
 #include "ui/kit/lazy_column.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QScrollBar>
 #include <QSet>
@@ -19,6 +20,8 @@ LazyColumn::LazyColumn(KeyOf keyOf, Build build, Bind bind, QWidget* parent)
 }
 
 void LazyColumn::setCount(int count) {
+  const QString focused = _focusedKey();
+  const int focusedIndex = _indexOf.value(focused, -1);
   _count = count;
   _keys.resize(size_t(count));
   _rowHeights.assign(size_t(count), -1);
@@ -41,6 +44,23 @@ void LazyColumn::setCount(int count) {
   }
   if (_dropRowsExcept(present)) emit builtRowsChanged();
   refresh();
+  // The keyboard stays in the list: on the row that took the place of the one that left.
+  if (focusedIndex >= 0 && !present.contains(focused) && count > 0) {
+    if (QWidget* row = showRow(std::min(focusedIndex, count - 1))) row->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+void LazyColumn::rekey(const QString& from, const QString& to) {
+  const int index = _indexOf.value(from, -1);
+  if (index < 0 || _indexOf.contains(to)) return;
+  _keys[size_t(index)] = to;
+  _indexOf.remove(from);
+  _indexOf.insert(to, index);
+  if (_heights.contains(from)) _heights.insert(to, _heights.take(from));
+  if (QWidget* row = _built.take(from)) {
+    _built.insert(to, row);
+    emit builtRowsChanged();
+  }
 }
 
 void LazyColumn::refresh() {
@@ -170,6 +190,11 @@ void LazyColumn::_layout() {
     builtChanged |= _placeRows(tops, std::max(first, 0), last, width);
     QSet<QString> wanted;
     for (int i = std::max(first, 0); i < last; ++i) wanted.insert(_keys[size_t(i)]);
+    // The focused row stays, in its place, even far out of view.
+    if (const int focused = _indexOf.value(_focusedKey(), -1); focused >= 0 && !wanted.contains(_keys[size_t(focused)])) {
+      _placeRows(tops, focused, focused + 1, width);
+      wanted.insert(_keys[size_t(focused)]);
+    }
     builtChanged |= _dropRowsExcept(wanted);
     if (_measuredSum == before && known == _heights.size()) break;
   }
@@ -213,4 +238,13 @@ bool LazyColumn::_dropRowsExcept(const QSet<QString>& wanted) {
     dropped = true;
   }
   return dropped;
+}
+
+QString LazyColumn::_focusedKey() const {
+  QWidget* focus = QApplication::focusWidget();
+  if (!focus) return {};
+  for (auto it = _built.cbegin(); it != _built.cend(); ++it) {
+    if (it.value() == focus || it.value()->isAncestorOf(focus)) return it.key();
+  }
+  return {};
 }

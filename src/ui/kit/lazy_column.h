@@ -13,7 +13,9 @@
 
 // A scrolling column of row widgets that builds only the rows in and near the visible part,
 // as a virtual list does, so that its cost does not grow with rows nobody can see. Rows are
-// known by key: a row that stays in view across a change of the rows keeps its widget.
+// known by key: a row that stays across a change of the rows keeps its widget. The row that
+// holds the keyboard focus is kept built wherever it goes; when it leaves the rows, the
+// row that took its place takes the focus.
 class LazyColumn : public QAbstractScrollArea {
   Q_OBJECT
 public:
@@ -31,6 +33,9 @@ public:
   // The data behind one row changed: that row alone is filled again, if it is built, and the
   // rows move only when its height changed.
   void refreshRow(const QString& key);
+  // A row is known by a new key from now on (a renamed recording): it keeps its widget, its
+  // height, its place and the keyboard focus. Nothing happens when `to` is a key already.
+  void rekey(const QString& from, const QString& to);
 
   // Scrolls the least that brings the row into view, and returns its widget (none for an
   // index outside the rows).
@@ -62,6 +67,8 @@ private:
   void _layout();
   bool _placeRows(const std::vector<int>& tops, int first, int last, int width);
   bool _dropRowsExcept(const QSet<QString>& wanted);
+  // The key of the built row that holds the focus, or none.
+  QString _focusedKey() const;
 
   KeyOf _keyOf;
   Build _build;

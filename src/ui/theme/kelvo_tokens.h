@@ -66,6 +66,8 @@ inline constexpr double kSelectionFillOpacity = 0.22;
 // Durations, in milliseconds.
 inline constexpr int kShortMotionMs = 200;  // folds, arrows, ripples, the theme's cross-fade
 inline constexpr int kHintsFadeMs = 150;    // the hints overlay coming and going
+// A banner with a button ("Undo") stays at least this long: time to read it and to reach it.
+inline constexpr int kActionBannerMs = 8000;
 
 // The sound editor's tool buttons: outlined, with a symbol of this size, wrapped in rows with
 // this gap both ways.

@@ -9,10 +9,15 @@
 #include "platform/audio/wav_file_writer.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/resource.h>
+
 #include <cmath>
+#include <csignal>
+#include <memory>
 
 using namespace audiotest;
 
@@ -157,6 +162,53 @@ private slots:
       QVERIFY2(error.message().contains(path), qPrintable(error.message()));
     }
     QVERIFY(!QFile::exists(path));
+  }
+
+  // A write that fails says why in the system's own words, also when the write before it got
+  // only part of the way, and a full disk is told apart from other failures.
+  void writeFailuresSayWhy_data() {
+    QTest::addColumn<bool>("aac");
+    QTest::addColumn<bool>("diskFull");
+    QTest::addColumn<QString>("reason");
+    QTest::addRow("full disk, m4a") << true << true << "No space left on device";
+    QTest::addRow("file size limit mid-way, m4a") << true << false << "File too large";
+    QTest::addRow("file size limit mid-way, wav") << false << false << "File too large";
+  }
+  void writeFailuresSayWhy() {
+    QFETCH(bool, aac);
+    QFETCH(bool, diskFull);
+    QFETCH(QString, reason);
+    QTemporaryDir folder;
+    QString path = folder.filePath(aac ? "take.m4a" : "take.wav");
+    // A link to /dev/full: every write finds the disk full. (The writer may remove what it
+    // could not start: a link, never the device. A WAV writer seeks, which a device cannot.)
+    if (diskFull) QVERIFY(QFile::link("/dev/full", path));
+    rlimit former{};
+    QVERIFY(::getrlimit(RLIMIT_FSIZE, &former) == 0);
+    const auto restore = qScopeGuard([former] {
+      ::setrlimit(RLIMIT_FSIZE, &former);
+      ::signal(SIGXFSZ, SIG_DFL);
+    });
+    if (!diskFull) {
+      ::signal(SIGXFSZ, SIG_IGN);
+      rlimit small = former;
+      small.rlim_cur = 40000;  // not a multiple of any write: the one that crosses it is cut short
+      QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
+    }
+    try {
+      std::unique_ptr<AudioFileWriter> writer;
+      if (aac) {
+        writer = std::make_unique<AacFileWriter>(path, 44100, 1, 128000);
+      } else {
+        writer = std::make_unique<WavFileWriter>(path, 16000, 1);
+      }
+      writeTone(*writer, 440, 6.0, aac ? 44100 : 16000);
+      writer->finish();
+      QFAIL("a write that failed was not reported");
+    } catch (const AudioError& error) {
+      QVERIFY2(error.message().endsWith(reason), qPrintable(error.message()));
+      QCOMPARE(dynamic_cast<const DiskFullError*>(&error) != nullptr, diskFull);
+    }
   }
 
   void theEncoderTakesOnlyItsOwnRates_data() {

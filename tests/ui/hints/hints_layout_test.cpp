@@ -120,6 +120,32 @@ private slots:
     QVERIFY(callout.right() <= 192);
   }
 
+  // The closing pill covers no control: beside one it would cover, as near the middle as
+  // there is room, else above it, with the callouts above the pill.
+  void thePillLeavesTheControlsFree_data() {
+    QTest::addColumn<QSizeF>("size");
+    QTest::addColumn<QRectF>("button");
+    QTest::addColumn<QRectF>("pill");
+    const QSizeF pill(260, 34);
+    QTest::addRow("nothing under the middle") << QSizeF(900, 700) << QRectF(20, 20, 40, 40)
+                                              << QRectF(320, 650, 260, 34);
+    QTest::addRow("the record button under the middle: beside it")
+        << QSizeF(900, 700) << QRectF(418, 612, 64, 64) << QRectF(146, 650, 260, 34);
+    QTest::addRow("no room beside it: above it")
+        << QSizeF(480, 700) << QRectF(208, 612, 64, 64) << QRectF(110, 566, 260, 34);
+  }
+  void thePillLeavesTheControlsFree() {
+    QFETCH(QSizeF, size);
+    QFETCH(QRectF, button);
+    QFETCH(QRectF, pill);
+    const QList<Hint> hints{{QStringLiteral("Record"), button}};
+    const HintsLayout result = layoutAll(hints, HintsArea{size, 0, 0, QSizeF(260, 34)}, kDefaultCalloutSize,
+                                         kDefaultLegendSize, simpleMetrics());
+    QCOMPARE(result.pill, pill);
+    QVERIFY(result.placed.first().callout);
+    QCOMPARE(overlap(*result.placed.first().callout, result.pill), 0.0);
+  }
+
   // A crowded toolbar: every callout finds a place that covers no other callout and not its
   // own control, inside the band left free of the closing pill.
   void crowdedRowPlacesWithoutOverlaps() {

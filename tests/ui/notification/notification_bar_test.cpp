@@ -195,10 +195,57 @@ private slots:
     QCOMPARE(NotificationBar::currentEntry()->widget()->geometry().top(), 0);
   }
 
+  // A banner with a button: pressed, it runs once and the banner goes; however the banner
+  // goes, its action hears it once, after the banner is gone.
+  void aBannersButtonIsOfferedWhileItShows_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("runs");
+    for (const char* how : {"pressed", "dismissed", "timed out", "replaced"}) {
+      QTest::addRow("%s", how) << QString::fromLatin1(how) << (QByteArray(how) == "pressed" ? 1 : 0);
+    }
+  }
+  void aBannersButtonIsOfferedWhileItShows() {
+    QFETCH(QString, how);
+    QFETCH(int, runs);
+    int ran = 0, gone = 0;
+    NotificationAction undo{QStringLiteral("Undo"), [&ran] { ++ran; }, [&gone] { ++gone; }};
+    NotificationBar::show(_screen, "Moved to the trash: Talk", undo);
+    QVERIFY(banner()->actionButton());
+    QCOMPARE(banner()->actionButton()->text(), QStringLiteral("Undo"));
+    // Time to reach the button, however short the words.
+    QCOMPARE(banner()->countdown()->leftMs(), 8000);
+    if (how == "pressed") banner()->actionButton()->click();
+    if (how == "dismissed") banner()->dismissButton()->click();
+    if (how == "timed out") {
+      for (int tick = 0; tick < 32; ++tick) banner()->countdown()->tick();
+    }
+    if (how == "replaced") NotificationBar::show(_screen, "Recorded: Talk");
+    QCOMPARE(gone, 0);  // told on a later turn
+    QTRY_COMPARE(gone, 1);
+    QCOMPARE(ran, runs);
+    QCOMPARE(bannersIn(_navigator->overlay()), how == "replaced" ? 1 : 0);
+    QTest::qWait(20);
+    QCOMPARE(gone, 1);
+  }
+
+  void theSameWordsWithAButtonShowAfresh() {
+    int gone = 0;
+    NotificationBar::show(_screen, "Moved to the trash: Talk", {QStringLiteral("Undo"), {}, [&gone] { ++gone; }});
+    QPointer<OverlayEntry> first = NotificationBar::currentEntry();
+    NotificationBar::show(_screen, "Moved to the trash: Talk", {QStringLiteral("Undo"), {}, [&gone] { ++gone; }});
+    QVERIFY(NotificationBar::currentEntry() != first);
+    QCOMPARE(bannersIn(_navigator->overlay()), 1);
+    QTRY_COMPARE(gone, 1);  // the first one's
+  }
+
   void withoutAnOverlayNothingHappens() {
     QLabel outside("alone");
     NotificationBar::show(&outside, "Nobody sees this");
     QCOMPARE(NotificationBar::currentText(), std::nullopt);
+    // An action that cannot be offered is over at once.
+    int gone = 0;
+    NotificationBar::show(&outside, "Nobody sees this", {QStringLiteral("Undo"), {}, [&gone] { ++gone; }});
+    QCOMPARE(gone, 1);
   }
 };
 
