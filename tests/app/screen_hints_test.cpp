@@ -114,7 +114,7 @@ private slots:
     _app.reset();
   }
 
-  void homeScreen() { showHintsAndCheck("home", {"Settings", "Record", "Show hints"}); }
+  void homeScreen() { showHintsAndCheck("home", {"Settings", "Record (Ctrl+R)", "Show hints"}); }
 
   void settingsScreen() {
     KelvoFolds::instance().set(TranscriberCard::kFoldKey, true);
