@@ -117,7 +117,7 @@ private slots:
     _app.reset();
   }
 
-  void homeScreen() { showHintsAndCheck("home", {"Settings", "Record", "Show hints"}); }
+  void homeScreen() { showHintsAndCheck("home", {"Settings", "Record (Ctrl+R)", "Show hints"}); }
 
   void settingsScreen() {
     KelvoFolds::instance().set(TranscriberCard::kFoldKey, true);
@@ -143,8 +143,8 @@ private slots:
     QTRY_VERIFY_WITH_TIMEOUT(page->model().sound() != nullptr, 20000);
     QTest::qWait(100);
     snap(_app.get(), "editor");
-    showHintsAndCheck("editor", {"Back", "Undo", "Redo", "Keep the edit as a new recording", "Zoom in",
-                                 "Take the selection out and keep it to paste", "Show hints"});
+    showHintsAndCheck("editor", {"Back", "Undo (Ctrl+Z)", "Redo (Ctrl+Shift+Z)", "Keep the edit as a new recording",
+                                 "Zoom in (+)", "Take the selection out and keep it to paste (Ctrl+X)", "Show hints"});
   }
 };
 
