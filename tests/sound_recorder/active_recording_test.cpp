@@ -298,6 +298,12 @@ private slots:
     awaitTask(rig.r().finishForClosing(200ms));
     QVERIFY(clock.elapsed() >= 200);
     QVERIFY(rig.r().saving().value());
+    // The keep ends while the recording is still there to be told, and the end that stopped
+    // waiting in time hears it too (a queued signal, lost once the recording has gone).
+    never.complete();
+    awaitTask(std::move(stuck));
+    QVERIFY(!rig.r().saving().value());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
   }
 
   void whileSavingPassesFailuresOnAndLetsGo() {
