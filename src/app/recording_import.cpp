@@ -4,6 +4,7 @@
 #include "base/debug_log.h"
 #include "base/detached.h"
 #include "base/on_worker.h"
+#include "base/part_files.h"
 #include "base/remove_quietly.h"
 #include "base/state_error.h"
 #include "platform/audio/audio_decoder.h"
@@ -12,7 +13,6 @@
 #include "platform/media_probe.h"
 #include "sound_recorder/recording_place.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
 
@@ -63,11 +63,6 @@ Look look(const QString& path) {
   return found;
 }
 
-// A name in the recordings folder that is never listed and that nobody else makes.
-QString partNameIn(const QString& folder) {
-  static int counter = 0;
-  return QStringLiteral("%1/.adding-%2-%3.part").arg(folder).arg(QCoreApplication::applicationPid()).arg(++counter);
-}
 }  // namespace
 
 namespace RecordingImportRules {
@@ -169,7 +164,7 @@ QCoro::Task<QString> RecordingImport::addOne(QString path) {
     if (QFileInfo(path).absolutePath() == QFileInfo(folder).absoluteFilePath()) {
       throw StateError(RecordingImportRules::refusal(path, QStringLiteral("it is one of the recordings already.")));
     }
-    part = partNameIn(folder);
+    part = RecordingImportRules::partNameIn(folder);
     QString extension;
     if (found.kind == Kind::video) {
       _setProgress(std::nullopt);
@@ -232,4 +227,8 @@ QCoro::Task<QString> RecordingImport::_convert(QString source, QString part, boo
 void RecordingImport::_setProgress(std::optional<double> fraction) {
   _fraction = fraction;
   notifyListeners();
+}
+
+QString RecordingImportRules::partNameIn(const QString& folder) {
+  return PartFiles::freshNameFor(folder + QStringLiteral("/.adding"));
 }

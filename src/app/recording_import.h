@@ -79,5 +79,8 @@ QString nameFor(const QString& path);
 QString progressText(const QString& file, std::optional<double> fraction, int waiting);
 // The sentence for a file that is not added, after "Could not add <file name>: ".
 QString refusal(const QString& path, const QString& reason);
+// A fresh hidden name in `folder` for a copy on its way in: never listed, and of the part-file
+// form the start-up clean-up removes when a killed run left one behind.
+QString partNameIn(const QString& folder);
 
 }  // namespace RecordingImportRules

@@ -1,5 +1,6 @@
 #include "app/recording_import.h"
 #include "app/recordings_library.h"
+#include "base/part_files.h"
 #include "base/state_error.h"
 #include "platform/media_probe.h"
 #include "support/await_task.h"
@@ -166,6 +167,16 @@ private slots:
     }
     QCOMPARE(awaitTask(_import->addOne(outside("Note.wav"))), _folder->filePath("Note.wav"));
     QCOMPARE(recordings(), QStringList{"Note.wav"});
+  }
+
+  // A copy killed on its way in is found by the next start's clean-up, and never listed.
+  void aKilledCopyIsLeftToTheStartUpCleanUp() {
+    const QString part = RecordingImportRules::partNameIn(_folder->path());
+    const QFileInfo info(part);
+    QCOMPARE(info.absolutePath(), QDir(_folder->path()).absolutePath());
+    QVERIFY(info.fileName().startsWith(QLatin1Char('.')));
+    QVERIFY2(PartFiles::isPart(info.fileName()), qPrintable(info.fileName()));
+    QVERIFY(part != RecordingImportRules::partNameIn(_folder->path()));
   }
 
   void aRecordingIsNotAddedAgain() {
