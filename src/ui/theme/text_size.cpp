@@ -1,7 +1,7 @@
 #include "ui/theme/text_size.h"
 
-#include "base/debug_log.h"
 #include "platform/preferences.h"
+#include "ui/theme/stored_choice.h"
 
 #include <QEvent>
 #include <QFontDatabase>
@@ -80,28 +80,14 @@ void TextSize::followSystem() {
 }
 
 QCoro::Task<> TextSize::load(Preferences& preferences) {
-  try {
-    const std::optional<QString> stored = preferences.stringValue(kPreferenceKey);
-    Value chosen = standard;
-    for (Value value : kAll) {
-      if (stored && *stored == name(value)) chosen = value;
-    }
-    current().set(chosen);
-  } catch (const std::exception& error) {
-    debugLog(QStringLiteral("text size not read"), error);
-  }
+  StoredChoice::read<TextSize>(preferences, standard, QStringLiteral("text size not read"));
   co_return;
 }
 
 QCoro::Task<> TextSize::load() { return load(Preferences::instance()); }
 
 void TextSize::set(Value value, Preferences& preferences) {
-  current().set(value);
-  try {
-    preferences.setString(kPreferenceKey, name(value));
-  } catch (const std::exception& error) {
-    debugLog(QStringLiteral("text size not saved"), error);
-  }
+  StoredChoice::write<TextSize>(preferences, value, QStringLiteral("text size not saved"));
 }
 
 void TextSize::set(Value value) { set(value, Preferences::instance()); }

@@ -1,7 +1,7 @@
 #include "ui/theme/theme_choice.h"
 
-#include "base/debug_log.h"
 #include "platform/preferences.h"
+#include "ui/theme/stored_choice.h"
 
 namespace {
 struct Row {
@@ -36,28 +36,14 @@ Brightness ThemeChoice::brightnessFor(Value value, Brightness desktop) {
 }
 
 QCoro::Task<> ThemeChoice::load(Preferences& preferences) {
-  try {
-    const std::optional<QString> stored = preferences.stringValue(kPreferenceKey);
-    Value chosen = system;
-    for (Value value : kAll) {
-      if (stored && *stored == name(value)) chosen = value;
-    }
-    current().set(chosen);
-  } catch (const std::exception& error) {
-    debugLog(QStringLiteral("theme not read"), error);
-  }
+  StoredChoice::read<ThemeChoice>(preferences, system, QStringLiteral("theme not read"));
   co_return;
 }
 
 QCoro::Task<> ThemeChoice::load() { return load(Preferences::instance()); }
 
 void ThemeChoice::set(Value value, Preferences& preferences) {
-  current().set(value);
-  try {
-    preferences.setString(kPreferenceKey, name(value));
-  } catch (const std::exception& error) {
-    debugLog(QStringLiteral("theme not saved"), error);
-  }
+  StoredChoice::write<ThemeChoice>(preferences, value, QStringLiteral("theme not saved"));
 }
 
 void ThemeChoice::set(Value value) { set(value, Preferences::instance()); }
