@@ -4,6 +4,8 @@
 
 #include <QSet>
 
+#include <atomic>
+
 namespace {
 // Every ScratchFile alive; they are made and dropped on the UI thread.
 QSet<const ScratchFile*>& alive() {
@@ -21,8 +23,15 @@ ScratchFile::~ScratchFile() {
   _remove();
 }
 
+namespace {
+std::atomic<int> clearingCount{0};
+}
+
 void ScratchFile::removeAll() {
+  ++clearingCount;
   for (const ScratchFile* file : alive()) file->_remove();
 }
+
+int ScratchFile::clearings() { return clearingCount.load(); }
 
 void ScratchFile::_remove() const { removeQuietly(_path, _context); }

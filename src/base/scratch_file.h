@@ -18,6 +18,8 @@ public:
 
   // Removes the file of every ScratchFile alive now.
   static void removeAll();
+  // How many times removeAll() has run: a step that sees it change knows it was cut short.
+  static int clearings();
 
 private:
   void _remove() const;

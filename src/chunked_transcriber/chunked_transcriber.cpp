@@ -141,7 +141,8 @@ QCoro::Task<std::optional<QList<TimedWords>>> ChunkedTranscriber::_range(QString
       if (!cutShort) taken = co_await _writeDown(path, piece, std::move(file));
       if (!taken) {
         // With an unmeasured length the end is only a guess: pieces past the real end fail.
-        if (!measured && done > 0) break;
+        // A cut that was stopped is no end of the sound: the run stops.
+        if (!cutShort && !measured && done > 0) break;
         co_return std::nullopt;
       }
       if (journal) co_await journal->put(piece.start, piece.length, *taken);

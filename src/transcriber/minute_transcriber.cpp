@@ -115,6 +115,7 @@ QCoro::Task<std::optional<std::vector<std::unique_ptr<ScratchFile>>>> MinuteTran
   const QStringList arguments = pieces.size() == 1
                                     ? pieceArguments(path, pieces.front().start, pieces.front().length, paths.front())
                                     : piecesArguments(path, pieces, paths);
+  const int clearings = ScratchFile::clearings();
   const FfmpegRun cut = co_await FfmpegRunner::background().run(arguments);
   const QString context = QStringLiteral("transcribe piece at ") + durationText(pieces.front().start);
   if (!cut.succeeded()) {
@@ -122,6 +123,8 @@ QCoro::Task<std::optional<std::vector<std::unique_ptr<ScratchFile>>>> MinuteTran
     if (cut.started && !cut.endedByItself()) co_return std::nullopt;
     co_return std::vector<std::unique_ptr<ScratchFile>>();
   }
+  // Pieces removed by the program closing mean the run was cut short, not that ffmpeg failed.
+  if (ScratchFile::clearings() != clearings) co_return std::nullopt;
   for (const QString& piece : paths) {
     if (QFileInfo::exists(piece)) continue;
     debugLog(context, QStringLiteral("ffmpeg wrote no piece"));
