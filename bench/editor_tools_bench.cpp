@@ -1,5 +1,5 @@
 // How close the editor's tools come to the ffmpeg work they ask for, on a one-hour working
-// file (44,100 Hz mono), each through the model's _step with its history, its showing of the
+// file (44,100 Hz mono), each through the model's step with its history, its showing of the
 // new file (envelope and preview source) and its draft:
 //   cut_vs_cli:    "Cut" of 1,000 … 2,000 s (the clip, then the delete step) over the same two
 //                  ffmpeg commands run directly (goal <= 1.05);

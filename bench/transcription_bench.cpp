@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
   AssetBundle assets(folder.filePath("assets"));
   WhisperDecoding decoding;
   decoding.temperatureIncrement = 0;
-  WhisperTranscriber whisper([support, decoding] { return std::make_unique<_WhisperGgmlEngine>(support, decoding); },
+  WhisperTranscriber whisper([support, decoding] { return std::make_unique<WhisperGgmlEngine>(support, decoding); },
                              settings, assets);
   const ChunkedTranscriber chunked(30s, &whisper, support);
 

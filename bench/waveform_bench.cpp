@@ -1,7 +1,7 @@
 // What the editor's waveform costs as sounds grow long:
 //   paint_10h_vs_1min: painting a 1,920-pixel-wide waveform of a ten-hour envelope seen whole,
 //                      over that of a one-minute envelope (goal <= 1.5);
-//   show_vs_read:      the editor's _show of a one-hour working file (envelope read and preview
+//   show_vs_read:      the editor's show of a one-hour working file (envelope read and preview
 //                      source loaded), over SoundWav::read of it alone (goal <= 1.3).
 // The hour's WAV is written into a temporary folder and removed at the end.
 
@@ -95,7 +95,7 @@ int measure() {
   std::vector<double> reads, shows;
   for (int round = 0; round < 11; ++round) {
     reads.push_back(secondsOf([&] { awaitTask(SoundWav::read(working)); }));
-    shows.push_back(secondsOf([&] { awaitTask(model._show(working)); }));
+    shows.push_back(secondsOf([&] { awaitTask(model.show(working)); }));
   }
   std::printf("SoundWav::read %.1f ms, _show %.1f ms (best of %zu), %lld ms of sound\n", best(reads) * 1e3,
               best(shows) * 1e3, reads.size(), static_cast<long long>(model.lengthMs()));

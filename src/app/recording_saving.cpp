@@ -31,14 +31,14 @@ RecordingSaving::RecordingSaving(QWidget* page, Parts parts) : QObject(page), _p
 
 void RecordingSaving::save(const QString& file) {
   auto saving = [](QCoro::Task<bool> inner) -> QCoro::Task<> { co_await std::move(inner); };
-  startDetached(saving(_save(file)), QStringLiteral("save a copy"));
+  startDetached(saving(runSave(file)), QStringLiteral("save a copy"));
 }
 
 void RecordingSaving::saveSmaller(const QString& file) {
-  startDetached(_saveSmaller(file), QStringLiteral("save a copy"));
+  startDetached(runSaveSmaller(file), QStringLiteral("save a copy"));
 }
 
-void RecordingSaving::share(const QString& file) { startDetached(_share(file), QStringLiteral("share")); }
+void RecordingSaving::share(const QString& file) { startDetached(runShare(file), QStringLiteral("share")); }
 
 QCoro::Task<void> RecordingSaving::shareOutsideOn(QPointer<RecordingSaving> saving, QByteArray bytes, QString mimeType,
                                                   QString fileName) {
@@ -71,7 +71,7 @@ QCoro::Task<void> RecordingSaving::_removeQuietly(QStringList files) {
   co_await onWorker(remove);
 }
 
-QCoro::Task<bool> RecordingSaving::_save(QString file, std::optional<int> rate) {
+QCoro::Task<bool> RecordingSaving::runSave(QString file, std::optional<int> rate) {
   QPointer<RecordingSaving> self(this);
   const Parts parts = _parts;  // the page may go while this runs; the parts outlive it
   QString name = QFileInfo(file).fileName();
@@ -102,20 +102,20 @@ QCoro::Task<bool> RecordingSaving::_save(QString file, std::optional<int> rate) 
   }
   if (!outcome) co_return false;
   if (self) _saySaved(*outcome);
-  co_await parts.saved->_markSaved(file);
+  co_await parts.saved->markSaved(file);
   co_return true;
 }
 
-QCoro::Task<void> RecordingSaving::_saveSmaller(QString file) {
+QCoro::Task<void> RecordingSaving::runSaveSmaller(QString file) {
   QPointer<RecordingSaving> self(this);
   const std::optional<int> rate = co_await AudioShrinkAsk::ask(_page, file, *_parts.shrink);
   if (!self || !_page || !rate) co_return;
-  co_await _save(file, rate);
+  co_await runSave(file, rate);
 }
 
-QCoro::Task<void> RecordingSaving::_share(QString file) {
+QCoro::Task<void> RecordingSaving::runShare(QString file) {
   QPointer<RecordingSaving> self(this);
-  const bool saved = co_await _parts.saved->_wasSaved(file);
+  const bool saved = co_await _parts.saved->wasSaved(file);
   if (!self || !_page) co_return;
   if (!saved) {
     KelvoConfirmOptions options;
@@ -127,7 +127,7 @@ QCoro::Task<void> RecordingSaving::_share(QString file) {
         co_await kelvoConfirm(_page, QStringLiteral("Save, then share"), DesktopWords::kSaveBeforeShareTitle, options);
     if (!self || !_page) co_return;
     // Sharing goes on whether the save worked, failed or was cancelled.
-    if (saveFirst) co_await _save(file);
+    if (saveFirst) co_await runSave(file);
     if (!self || !_page) co_return;
   }
   // The recording's own file: what is copied or shown from it is still there after the program closes.

@@ -46,11 +46,11 @@ class RecordingSaving : public QObject {
                                           QString fileName);
 
   // Saves the recording at `rate`, or at the setting's rate when none; true when saved.
-  QCoro::Task<bool> _save(QString file, std::optional<int> rate = std::nullopt);
+  QCoro::Task<bool> runSave(QString file, std::optional<int> rate = std::nullopt);
   // Asks for a smaller quality and saves at it.
-  QCoro::Task<void> _saveSmaller(QString file);
+  QCoro::Task<void> runSaveSmaller(QString file);
   // Shares the recording, offering to save it first when it was never saved.
-  QCoro::Task<void> _share(QString file);
+  QCoro::Task<void> runShare(QString file);
   // Offers bytes as a file to the share sheet.
   QCoro::Task<void> shareOutside(QByteArray bytes, QString mimeType, QString fileName);
 

@@ -97,7 +97,7 @@ AudioEditModel::AudioEditModel(QString path, QString name, Parts parts, QObject*
       _ticker(new QTimer(this)) {
   _files.hold(_path);
   _ticker->setInterval(kTickMs);
-  connect(_ticker, &QTimer::timeout, this, &AudioEditModel::_tick);
+  connect(_ticker, &QTimer::timeout, this, &AudioEditModel::tick);
 }
 
 AudioEditModel::~AudioEditModel() { close(); }
@@ -111,7 +111,7 @@ void AudioEditModel::close() {
   _source = 0;
   // A visit that changed nothing (or ended with Done) leaves nothing behind. Until the draft has
   // been looked for, an earlier visit's unfinished edit may be there: it stays.
-  const bool unfinished = !_hadDraft || *_hadDraft || _changed() || _clip;
+  const bool unfinished = !_hadDraft || *_hadDraft || isChanged() || _clip;
   _files.letGo(_path, !_finished && unfinished);
 }
 
@@ -184,7 +184,7 @@ QCoro::Task<> AudioEditModel::_openSteps() {
   if (workExists) {
     working = work.toString();
   } else {
-    working = _fresh(QStringLiteral("step"));
+    working = fresh(QStringLiteral("step"));
     const QString converted = co_await _conversion.audioPreviewWav(_path);
     const auto move = [converted, working] {
       if (QFile::rename(converted, working)) return;
@@ -211,7 +211,7 @@ QCoro::Task<> AudioEditModel::_openSteps() {
   _history = {working};
   _index = 0;
   if (draft) _putBack(*draft);
-  co_await _show(working);
+  co_await show(working);
   if (!self || _closed) co_return;
 
   if (draft && !draft->contains(QStringLiteral("work"))) {
@@ -237,9 +237,9 @@ void AudioEditModel::_putBack(const QJsonObject& draft) {
   _semitones = std::clamp(number("semitones", 0.0), -kMaxSemitones, kMaxSemitones);
 }
 
-QCoro::Task<> AudioEditModel::_show(QString file) {
+QCoro::Task<> AudioEditModel::show(QString file) {
   QPointer<AudioEditModel> self(this);
-  _pausePreview();
+  pausePreview();
   if (_voice) {
     const quint32 voice = std::exchange(_voice, 0);
     co_await _engine.stop(voice);
@@ -286,10 +286,10 @@ QCoro::Task<> AudioEditModel::_show(QString file) {
 
 // ---- operations
 
-QCoro::Task<> AudioEditModel::_run(QString busyText, Action action) {
+QCoro::Task<> AudioEditModel::run(QString busyText, Action action) {
   if (_busy || !_sound || _closed) co_return;
   QPointer<AudioEditModel> self(this);
-  _pausePreview();
+  pausePreview();
   _cancelRequested = false;
   _busy = busyText;
   _message.reset();
@@ -305,17 +305,17 @@ QCoro::Task<> AudioEditModel::_run(QString busyText, Action action) {
   notifyListeners();
 }
 
-void AudioEditModel::_cancel() {
+void AudioEditModel::cancel() {
   if (!_busy || _cancelRequested) return;
   _cancelRequested = true;
   notifyListeners();
   _runner.cancelAll();
 }
 
-QCoro::Task<> AudioEditModel::_step(QString busyText, SoundStep pieces, StepOptions options) {
+QCoro::Task<> AudioEditModel::step(QString busyText, SoundStep pieces, StepOptions options) {
   const auto action = [this, pieces = std::move(pieces), options = std::move(options)]() -> QCoro::Task<> {
     QPointer<AudioEditModel> self(this);
-    const QString out = _fresh(QStringLiteral("step"));
+    const QString out = fresh(QStringLiteral("step"));
     QStringList inputs{_history[_index]};
     if (options.other) inputs.append(*options.other);
     const QString layout =
@@ -323,20 +323,20 @@ QCoro::Task<> AudioEditModel::_step(QString busyText, SoundStep pieces, StepOpti
     const QString graph = soundGraph(pieces, layout, lengthMs());
     co_await _conversion.runAudioGraph(inputs, graph, out);
     if (!self || _closed) co_return;
-    while (_history.size() > _index + 1) _forget(_history.takeLast());
+    while (_history.size() > _index + 1) forget(_history.takeLast());
     _history.append(out);
     _index = int(_history.size()) - 1;
     while (_history.size() > kHistoryFiles) {
-      _forget(_history.takeFirst());
+      forget(_history.takeFirst());
       --_index;
     }
     _selection = options.select;
     if (options.moveTo) _playMs = *options.moveTo;
-    co_await _show(out);
+    co_await show(out);
     if (!self || _closed) co_return;
-    _keepDraft();
+    keepDraft();
   };
-  co_await _run(std::move(busyText), action);
+  co_await run(std::move(busyText), action);
 }
 
 QCoro::Task<> AudioEditModel::undo() {
@@ -344,10 +344,10 @@ QCoro::Task<> AudioEditModel::undo() {
   const auto action = [this]() -> QCoro::Task<> {
     QPointer<AudioEditModel> self(this);
     --_index;
-    co_await _show(_history[_index]);
-    if (self && !_closed) _keepDraft();
+    co_await show(_history[_index]);
+    if (self && !_closed) keepDraft();
   };
-  co_await _run(QStringLiteral("Undoing…"), action);
+  co_await run(QStringLiteral("Undoing…"), action);
 }
 
 QCoro::Task<> AudioEditModel::redo() {
@@ -355,26 +355,26 @@ QCoro::Task<> AudioEditModel::redo() {
   const auto action = [this]() -> QCoro::Task<> {
     QPointer<AudioEditModel> self(this);
     ++_index;
-    co_await _show(_history[_index]);
-    if (self && !_closed) _keepDraft();
+    co_await show(_history[_index]);
+    if (self && !_closed) keepDraft();
   };
-  co_await _run(QStringLiteral("Redoing…"), action);
+  co_await run(QStringLiteral("Redoing…"), action);
 }
 
-QString AudioEditModel::_fresh(const QString& kind) {
+QString AudioEditModel::fresh(const QString& kind) {
   return QStringLiteral("%1/%2-%3-%4.wav")
       .arg(_workFolder, kind)
       .arg(QDateTime::currentMSecsSinceEpoch())
       .arg(_counter++);
 }
 
-void AudioEditModel::_forget(const QString& file) {
+void AudioEditModel::forget(const QString& file) {
   if (file == _base || file == _clip) return;
   const auto remove = [file] { QFile::remove(file); };
   startDetached(onWorker(remove), QStringLiteral("sound edit"));
 }
 
-void AudioEditModel::_keepDraft() {
+void AudioEditModel::keepDraft() {
   if (_index < 0) return;
   QJsonObject draft{{QStringLiteral("work"), _history[_index]},
                     {QStringLiteral("volume"), _volume},
@@ -385,17 +385,17 @@ void AudioEditModel::_keepDraft() {
   _drafts.save(_path, draft);
 }
 
-SoundRange AudioEditModel::_range() const { return _selection.value_or(SoundRange{0, lengthMs()}); }
+SoundRange AudioEditModel::range() const { return _selection.value_or(SoundRange{0, lengthMs()}); }
 
-bool AudioEditModel::_changed() const {
+bool AudioEditModel::isChanged() const {
   return (_index >= 0 && _history[_index] != _base) || _volume != 1 || _speed != 1 || _semitones != 0;
 }
 
-QCoro::Task<> AudioEditModel::_done() {
+QCoro::Task<> AudioEditModel::done() {
   if (!canDone()) co_return;
-  _pausePreview();
+  pausePreview();
   QPointer<AudioEditModel> self(this);
-  if (!_changed()) {
+  if (!isChanged()) {
     co_await _finish();
     if (self && !_closed) emit finished(_path);
     co_return;
@@ -410,7 +410,7 @@ QCoro::Task<> AudioEditModel::_done() {
     co_await _finish();
     rendered = file;
   };
-  co_await _run(QStringLiteral("Saving…"), action);
+  co_await run(QStringLiteral("Saving…"), action);
   if (self && !_closed && rendered) emit finished(*rendered);
 }
 
@@ -433,35 +433,35 @@ QCoro::Task<> AudioEditModel::_finish() {
 
 void AudioEditModel::setVolume(double volume) {
   _volume = std::clamp(volume, kMinVolume, kMaxVolume);
-  _applyAll();
+  applyAll();
   notifyListeners();
 }
 
 void AudioEditModel::setSpeed(double speed) {
   _speed = std::clamp(speed, kMinSpeed, kMaxSpeed);
-  _applyAll();
+  applyAll();
   notifyListeners();
 }
 
 void AudioEditModel::setSemitones(double semitones) {
   _semitones = std::clamp(semitones, -kMaxSemitones, kMaxSemitones);
-  _applyPitch();
+  applyPitch();
   notifyListeners();
 }
 
 void AudioEditModel::setKeepPitch(bool keepPitch) {
   _keepPitch = keepPitch;
-  _applyPitch();
-  _keepDraft();
+  applyPitch();
+  keepDraft();
   notifyListeners();
 }
 
 bool AudioEditModel::_knowsVoice() const { return _voice && _engine.isValidVoiceHandle(_voice); }
 
-void AudioEditModel::_playPause() {
+void AudioEditModel::playPause() {
   if (!_source || _closed) return;
   if (_playing && _voice) {
-    _pausePreview();
+    pausePreview();
     return;
   }
   const qint64 length = lengthMs();
@@ -471,7 +471,7 @@ void AudioEditModel::_playPause() {
   if (!_knowsVoice()) _voice = _engine.play(_source, _volume, 1.0, true);
   if (!_voice) return;
   _engine.seek(_voice, double(start) / 1000.0);
-  _applyAll();
+  applyAll();
   _engine.setPause(_voice, false);
   _ticker->start();
   _playing = true;
@@ -479,7 +479,7 @@ void AudioEditModel::_playPause() {
   notifyListeners();
 }
 
-void AudioEditModel::_pausePreview() {
+void AudioEditModel::pausePreview() {
   if (_knowsVoice()) _engine.setPause(_voice, true);
   _ticker->stop();
   if (_playing && !_closed) {
@@ -488,13 +488,13 @@ void AudioEditModel::_pausePreview() {
   }
 }
 
-void AudioEditModel::_moveTo(qint64 ms) {
+void AudioEditModel::moveTo(qint64 ms) {
   _playMs = ms;
   if (_knowsVoice()) _engine.seek(_voice, double(ms) / 1000.0);
   notifyListeners();
 }
 
-void AudioEditModel::_tick() {
+void AudioEditModel::tick() {
   if (_closed || !_voice) return;
   if (!_engine.isValidVoiceHandle(_voice)) {
     _ticker->stop();
@@ -517,14 +517,14 @@ void AudioEditModel::_tick() {
   notifyListeners();
 }
 
-void AudioEditModel::_applyAll() {
+void AudioEditModel::applyAll() {
   if (!_knowsVoice()) return;
   _engine.setRelativePlaySpeed(_voice, _speed);
   _engine.setVolume(_voice, _volume);
-  _applyPitch();
+  applyPitch();
 }
 
-void AudioEditModel::_applyPitch() {
+void AudioEditModel::applyPitch() {
   if (!_source || !_voice) return;
   try {
     const double factor = audioPitchFactor(_keepPitch, _semitones, _speed);
@@ -534,7 +534,7 @@ void AudioEditModel::_applyPitch() {
   }
 }
 
-void AudioEditModel::_zoom(double factor) {
+void AudioEditModel::zoom(double factor) {
   if (!_sound) return;
   setWindow(WaveformGeometry::zoomAroundCentre(_window, lengthMs(), factor));
 }

@@ -64,7 +64,7 @@ class AudioEditModel : public ChangeNotifier {
   AudioEditModel(QString path, QString name, Parts parts = {}, QObject* parent = nullptr);
   ~AudioEditModel() override;
 
-  // Opening: the draft or a fresh conversion of the recording, then the first _show. A
+  // Opening: the draft or a fresh conversion of the recording, then the first show. A
   // failure leaves "Could not open the sound: …" as the message.
   QCoro::Task<> open();
   // Leaving without "Done": the preview stops and the engine lets go of the source without
@@ -109,7 +109,7 @@ class AudioEditModel : public ChangeNotifier {
   // The pitch switch: stored, heard and kept in the draft.
   void setKeepPitch(bool keepPitch);
   // A slider was let go: the draft is saved.
-  void settingReleased() { _keepDraft(); }
+  void settingReleased() { keepDraft(); }
 
   const std::optional<QString>& busy() const { return _busy; }
   const std::optional<QString>& message() const { return _message; }
@@ -125,38 +125,38 @@ class AudioEditModel : public ChangeNotifier {
   // "Done": the rendered file's path when the sound was changed, the recording's own path
   // when not; told through finished(). A preview that plays stops first. Stays open with a
   // message when it cannot finish.
-  QCoro::Task<> _done();
-  bool _changed() const;
+  QCoro::Task<> done();
+  bool isChanged() const;
 
   // Shows a working file: the envelope is read and the preview's source loaded side by side;
   // the window, play line and selection are kept where they still fit.
-  QCoro::Task<> _show(QString file);
+  QCoro::Task<> show(QString file);
 
   // Runs one operation at a time: the preview pauses, the busy text shows, and a failure
   // becomes the message ("Cancelled. Nothing was changed." after Cancel).
-  QCoro::Task<> _run(QString busyText, Action action);
+  QCoro::Task<> run(QString busyText, Action action);
   // Asks the running FFmpeg commands to end; the operation then fails as cancelled.
-  void _cancel();
+  void cancel();
   // One edit step: the pieces of the current sound joined into a new working file, which
   // becomes the current one (cutting off the redo part and the oldest beyond the history).
-  QCoro::Task<> _step(QString busyText, SoundStep pieces, StepOptions options = {});
+  QCoro::Task<> step(QString busyText, SoundStep pieces, StepOptions options = {});
   // A new path in the work folder: "<kind>-<epoch ms>-<counter>.wav".
-  QString _fresh(const QString& kind);
+  QString fresh(const QString& kind);
   // Deletes a working file that neither is the base nor the clip.
-  void _forget(const QString& file);
-  void _keepDraft();
+  void forget(const QString& file);
+  void keepDraft();
   // The selection, or the whole sound.
-  SoundRange _range() const;
+  SoundRange range() const;
 
   // The preview.
-  void _playPause();
-  void _pausePreview();
-  void _moveTo(qint64 ms);
-  void _tick();
-  void _applyAll();
-  void _applyPitch();
+  void playPause();
+  void pausePreview();
+  void moveTo(qint64 ms);
+  void tick();
+  void applyAll();
+  void applyPitch();
   // The zoom buttons: 0.5 zooms in, 2 out, around the window's centre.
-  void _zoom(double factor);
+  void zoom(double factor);
 
   // The current voice, for tests that listen to it; 0 when none.
   quint32 voice() const { return _voice; }

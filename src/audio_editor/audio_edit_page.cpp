@@ -86,7 +86,7 @@ AudioEditPage::AudioEditPage(Inputs inputs, AudioEditModel::Parts parts, QWidget
   _done = new KelvoBarConfirm(QStringLiteral("Done"), QStringLiteral("check"), {});
   _done->button()->setToolTip(QStringLiteral("Keep the edit as a new recording"));
   connect(_rename, &QToolButton::clicked, this,
-          [this] { startDetached(_renameRecording(), QStringLiteral("sound edit")); });
+          [this] { startDetached(renameRecording(), QStringLiteral("sound edit")); });
   connect(_undo, &QToolButton::clicked, this, [this] { _start(_model->undo()); });
   connect(_redo, &QToolButton::clicked, this, [this] { _start(_model->redo()); });
   _bar = new KelvoAppBar(inputs.name, {_rename, _undo, _redo, _done}, true);
@@ -128,9 +128,9 @@ QWidget* AudioEditPage::_buildShown() {
 
   _waveform = new SoundWaveform({[this](SoundRange window) { _model->setWindow(window); },
                                  [this](std::optional<SoundRange> selection) { _model->setSelection(selection); },
-                                 [this](qint64 ms) { _model->_moveTo(ms); }});
+                                 [this](qint64 ms) { _model->moveTo(ms); }});
   _overview = new SoundOverview([this](SoundRange window) { _model->setWindow(window); });
-  _ruler = new TimeRuler([this](qint64 ms) { _model->_moveTo(ms); });
+  _ruler = new TimeRuler([this](qint64 ms) { _model->moveTo(ms); });
   // The ruler sits on the waveform, so its ticks meet the sound they name; the waveform takes
   // the height the rows below leave over.
   auto* wave = new QVBoxLayout;
@@ -168,7 +168,7 @@ QWidget* AudioEditPage::_buildTransport() {
   KelvoStyle::setButtonKind(_play, ButtonKind::filled);
   _play->setFixedSize(kPlayButtonSize, kPlayButtonSize);
   _play->setIconSize(QSize(kPlayIconSize, kPlayIconSize));
-  connect(_play, &QPushButton::clicked, this, [this] { _model->_playPause(); });
+  connect(_play, &QPushButton::clicked, this, [this] { _model->playPause(); });
   layout->addWidget(_play);
 
   auto* times = new QVBoxLayout;
@@ -187,8 +187,8 @@ QWidget* AudioEditPage::_buildTransport() {
   _zoomIn->setToolTip(withShortcut(QStringLiteral("Zoom in"), QKeySequence(Qt::Key_Plus)));
   _select = new QToolButton;
   IconButton::setUp(_select, QStringLiteral("select_all"), QStringLiteral("Select all"));
-  connect(_zoomOut, &QToolButton::clicked, this, [this] { _model->_zoom(2); });
-  connect(_zoomIn, &QToolButton::clicked, this, [this] { _model->_zoom(0.5); });
+  connect(_zoomOut, &QToolButton::clicked, this, [this] { _model->zoom(2); });
+  connect(_zoomIn, &QToolButton::clicked, this, [this] { _model->zoom(0.5); });
   connect(_select, &QToolButton::clicked, this, [this] {
     _model->setSelection(_model->selection() ? std::nullopt : std::optional(SoundRange{0, _model->lengthMs()}));
   });
@@ -208,7 +208,7 @@ QWidget* AudioEditPage::_buildBusyRow() {
   _busyText = themedLabel(TextRole::bodyMedium);
   _cancel = new QPushButton(QStringLiteral("Cancel"));
   KelvoStyle::setButtonKind(_cancel, ButtonKind::text);
-  connect(_cancel, &QPushButton::clicked, this, [this] { _model->_cancel(); });
+  connect(_cancel, &QPushButton::clicked, this, [this] { _model->cancel(); });
   auto* words = new QVBoxLayout;
   words->addWidget(_progress);
   words->addWidget(_busyText);
@@ -225,7 +225,7 @@ void AudioEditPage::_redraw() {
   _rename->setEnabled(idle);
   _undo->setEnabled(model.canUndo());
   _redo->setEnabled(model.canRedo());
-  _done->setAction(model.canDone() ? std::function<void()>([this] { _start(_model->_done()); }) : nullptr);
+  _done->setAction(model.canDone() ? std::function<void()>([this] { _start(_model->done()); }) : nullptr);
 
   _body->setCurrentIndex(shown ? 1 : 0);
   if (!shown) {
@@ -275,7 +275,7 @@ void AudioEditPage::_closeWith(const QString& result) {
   if (Route* route = Route::of(this)) route->close(result);
 }
 
-QCoro::Task<> AudioEditPage::_renameRecording() {
+QCoro::Task<> AudioEditPage::renameRecording() {
   QPointer<AudioEditPage> self(this);
   const std::optional<QString> answer =
       co_await askText(this, _model->name(), KelvoTextKind::plain, QStringLiteral("Rename"), QStringLiteral("Rename"));
@@ -312,7 +312,7 @@ void AudioEditPage::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
   const bool ctrl = mods & Qt::ControlModifier;
   const bool shown = bool(model.sound());
-  const auto moveBy = [&](qint64 ms) { model._moveTo(std::clamp<qint64>(ms, 0, model.lengthMs())); };
+  const auto moveBy = [&](qint64 ms) { model.moveTo(std::clamp<qint64>(ms, 0, model.lengthMs())); };
   if (ctrl && key == Qt::Key_Z && !(mods & Qt::ShiftModifier)) {
     _start(model.undo());
   } else if (ctrl && (key == Qt::Key_Y || key == Qt::Key_Z)) {
@@ -321,14 +321,14 @@ void AudioEditPage::keyPressEvent(QKeyEvent* event) {
     model.setSelection(SoundRange{0, model.lengthMs()});
   } else if (key == Qt::Key_Escape) {
     if (model.busy())
-      model._cancel();
+      model.cancel();
     else
       model.setSelection(std::nullopt);
   } else if (ctrl) {
     QWidget::keyPressEvent(event);
     return;
   } else if (key == Qt::Key_Space && shown && !model.busy()) {
-    model._playPause();
+    model.playPause();
   } else if (key == Qt::Key_Home && shown) {
     moveBy(0);
   } else if (key == Qt::Key_End && shown) {
@@ -338,9 +338,9 @@ void AudioEditPage::keyPressEvent(QKeyEvent* event) {
   } else if (key == Qt::Key_Right && shown) {
     moveBy(model.playMs() + kStepMs);
   } else if ((key == Qt::Key_Plus || key == Qt::Key_Equal) && shown) {
-    model._zoom(0.5);
+    model.zoom(0.5);
   } else if ((key == Qt::Key_Minus || key == Qt::Key_Underscore) && shown) {
-    model._zoom(2);
+    model.zoom(2);
   } else {
     QWidget::keyPressEvent(event);
     return;

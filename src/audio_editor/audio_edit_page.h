@@ -79,7 +79,7 @@ class AudioEditPage : public QWidget {
   QLabel* selectionLabel() const { return _selectionWords; }
   OutputSettingsCard* outputCard() const { return _output; }
 
-  QCoro::Task<> _renameRecording();
+  QCoro::Task<> renameRecording();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

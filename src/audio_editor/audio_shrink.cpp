@@ -26,7 +26,7 @@ AudioShrink& AudioShrink::instance() {
   return *shrink;
 }
 
-QCoro::Task<std::optional<ShrinkMeasure>> AudioShrink::_measure(QString path) {
+QCoro::Task<std::optional<ShrinkMeasure>> AudioShrink::measure(QString path) {
   const auto sizeOf = [path] { return QFileInfo(path).size(); };
   const qint64 bytes = co_await onWorker(sizeOf);
   const std::optional<std::chrono::milliseconds> length = co_await _conversion.videoLength(path);
@@ -38,9 +38,9 @@ QCoro::Task<std::optional<ShrinkMeasure>> AudioShrink::_measure(QString path) {
 
 QCoro::Task<QString> AudioShrink::atQuality(QString path, int bitsPerSecond) {
   if (bitsPerSecond <= 0) co_return path;
-  const std::optional<ShrinkMeasure> measure = co_await _measure(path);
-  if (!measure || !savesEnough(bitsPerSecond, measure->bitsPerSecond)) co_return path;
-  const qint64 promised = promisedBytes(bitsPerSecond, measure->seconds);
+  const std::optional<ShrinkMeasure> measured = co_await measure(path);
+  if (!measured || !savesEnough(bitsPerSecond, measured->bitsPerSecond)) co_return path;
+  const qint64 promised = promisedBytes(bitsPerSecond, measured->seconds);
   const int asked = firstAsk(bitsPerSecond);
   const QString copy = co_await _conversion.shrinkAudio(path, bitsPerSecond, asked);
   const auto sizeOfCopy = [copy] { return QFileInfo(copy).size(); };
@@ -104,7 +104,7 @@ QString AudioShrink::stepSubtitle(const AudioSaveStep& step, double seconds) {
          QStringLiteral(" kb/s · about ") + fileSize(bytes);
 }
 
-QString AudioShrink::_soundsLike(int bitsPerSecond) {
+QString AudioShrink::soundsLike(int bitsPerSecond) {
   const QList<AudioSaveStep>& steps = AudioSaveStep::all();
   QString description = steps.first().description;
   for (const AudioSaveStep& step : steps) {

@@ -37,7 +37,7 @@ class AudioShrink {
   static AudioShrink& instance();
 
   // Absent when the file cannot be read or measured; never fails.
-  QCoro::Task<std::optional<ShrinkMeasure>> _measure(QString path);
+  QCoro::Task<std::optional<ShrinkMeasure>> measure(QString path);
   // A new copy at that rate, or `path` itself when a copy would not save a tenth. The copy
   // weighs about what the rate promised for the recording's length: one that comes out more
   // than kMissed over is made once more, asked for less. A failed run throws
@@ -55,7 +55,7 @@ class AudioShrink {
   // "Speech only, the smallest, 12 kb/s · about 88 KB" for a minute.
   static QString stepSubtitle(const AudioSaveStep& step, double seconds);
   // The lower-case description of the best step not above the rate (the first step below all).
-  static QString _soundsLike(int bitsPerSecond);
+  static QString soundsLike(int bitsPerSecond);
   static ShrinkSizeRange sizeRange(int fileRate, double seconds);
 
   // What a copy at that rate is promised to weigh: rate / 8 × seconds, rounded.

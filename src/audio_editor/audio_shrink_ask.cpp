@@ -24,7 +24,7 @@ constexpr int kSliderSteps = 10000;
 
 QCoro::Task<std::optional<int>> AudioShrinkAsk::ask(QWidget* context, QString path, AudioShrink& shrink) {
   QPointer<QWidget> screen(context);
-  const std::optional<ShrinkMeasure> measure = co_await shrink._measure(std::move(path));
+  const std::optional<ShrinkMeasure> measure = co_await shrink.measure(std::move(path));
   if (!screen) co_return std::nullopt;
   if (!measure) {
     NotificationBar::show(screen, kUnreadable);
@@ -117,7 +117,7 @@ QString ShrinkSizeChooser::sizesLine() const {
 
 QString ShrinkSizeChooser::rateLine() const {
   const int rate = bitsPerSecond();
-  return QString::number(std::lround(rate / 1000.0)) + QStringLiteral(" kb/s · ") + AudioShrink::_soundsLike(rate);
+  return QString::number(std::lround(rate / 1000.0)) + QStringLiteral(" kb/s · ") + AudioShrink::soundsLike(rate);
 }
 
 void ShrinkSizeChooser::_redraw() {

@@ -179,7 +179,7 @@ void EditorToolCards::_redraw() {
 
 QCoro::Task<> EditorToolCards::_putInSilence() {
   QPointer<EditorToolCards> self(this);
-  const std::optional<double> seconds = co_await _askNumber(this, silenceQuestion());
+  const std::optional<double> seconds = co_await askNumber(this, silenceQuestion());
   if (!self || !seconds) co_return;
   co_await _tools.insertSilence(*seconds);
 }
@@ -194,21 +194,21 @@ QCoro::Task<> EditorToolCards::_addSound() {
 
 QCoro::Task<> EditorToolCards::_louderOrQuieter() {
   QPointer<EditorToolCards> self(this);
-  const std::optional<double> db = co_await _askNumber(this, gainQuestion(bool(_tools.model().selection())));
+  const std::optional<double> db = co_await askNumber(this, gainQuestion(bool(_tools.model().selection())));
   if (!self || !db) co_return;
   co_await _tools.gain(*db);
 }
 
 QCoro::Task<> EditorToolCards::_speed() {
   QPointer<EditorToolCards> self(this);
-  const std::optional<double> factor = co_await _askNumber(this, speedQuestion(bool(_tools.model().selection())));
+  const std::optional<double> factor = co_await askNumber(this, speedQuestion(bool(_tools.model().selection())));
   if (!self || !factor) co_return;
   co_await _tools.speed(*factor);
 }
 
 QCoro::Task<> EditorToolCards::_bassAndTreble() {
   QPointer<EditorToolCards> self(this);
-  const std::optional<ShelfGains> gains = co_await _askBassAndTreble(this);
+  const std::optional<ShelfGains> gains = co_await askBassAndTreble(this);
   if (!self || !gains) co_return;
   co_await _tools.equalizer(gains->bassDb, gains->trebleDb);
 }

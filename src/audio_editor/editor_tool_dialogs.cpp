@@ -46,7 +46,7 @@ void NumberChooser::_redraw() {
   _slider->setAccessibleDescription(_question.format(now));
 }
 
-QCoro::Task<std::optional<double>> _askNumber(QWidget* context, NumberQuestion question) {
+QCoro::Task<std::optional<double>> askNumber(QWidget* context, NumberQuestion question) {
   auto* chooser = new NumberChooser(question);
   QPushButton* apply = kelvoDialogButton(QStringLiteral("Apply"), ButtonKind::filled);
   QObject::connect(apply, &QPushButton::clicked, apply, [apply, chooser] { kelvoClosePopup(apply, chooser->value()); });
@@ -59,7 +59,7 @@ QCoro::Task<std::optional<double>> _askNumber(QWidget* context, NumberQuestion q
   co_return co_await kelvoDialog<double>(context, std::move(form));
 }
 
-QCoro::Task<std::optional<ShelfGains>> _askBassAndTreble(QWidget* context) {
+QCoro::Task<std::optional<ShelfGains>> askBassAndTreble(QWidget* context) {
   // The choosers go with the dialog; their last values stay here.
   auto gains = std::make_shared<ShelfGains>();
   auto* content = new QWidget;

@@ -36,14 +36,14 @@ class NumberChooser : public QWidget {
 
 // The editor's question for one number ("Put in silence", "Louder or quieter", "Speed"): the
 // chosen value on "Apply", nothing on "Cancel" or when the dialog goes without an answer.
-QCoro::Task<std::optional<double>> _askNumber(QWidget* context, EditorToolRules::NumberQuestion question);
+QCoro::Task<std::optional<double>> askNumber(QWidget* context, EditorToolRules::NumberQuestion question);
 
 // "Bass and treble": both gains in whole decibels on "Apply", both starting at 0.
 struct ShelfGains {
   double bassDb = 0;
   double trebleDb = 0;
 };
-QCoro::Task<std::optional<ShelfGains>> _askBassAndTreble(QWidget* context);
+QCoro::Task<std::optional<ShelfGains>> askBassAndTreble(QWidget* context);
 
 // The platform's file-open dialog for "Add a sound", over the window of `context`, with the
 // one group "Sounds"; nothing when it is closed without a file.

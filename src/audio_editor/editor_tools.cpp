@@ -39,7 +39,7 @@ QCoro::Task<> EditorTools::cut() {
   if (!co_await _copy(true) || !self) co_return;
   // Only once the clip is safe does the stretch go.
   const EditStepOptions options{.moveTo = stretch.start};
-  co_await _model._step(QStringLiteral("Cutting…"), SoundSteps::remove(stretch.start, stretch.end), options);
+  co_await _model.step(QStringLiteral("Cutting…"), SoundSteps::remove(stretch.start, stretch.end), options);
 }
 
 QCoro::Task<> EditorTools::copy() {
@@ -53,16 +53,16 @@ QCoro::Task<bool> EditorTools::_copy(bool thenDelete) {
   bool made = false;
   const auto action = [this, stretch, &made]() -> QCoro::Task<> {
     QPointer<EditorTools> self(this);
-    const QString out = _model._fresh(QStringLiteral("clip"));
+    const QString out = _model.fresh(QStringLiteral("clip"));
     const QStringList inputs{_model.history()[_model.index()]};
     const QString graph = soundGraph(SoundSteps::keep(stretch.start, stretch.end), layoutOf(_model), _model.lengthMs());
     co_await _model.conversion().runAudioGraph(inputs, graph, out);
     if (!self || !_model.isOpen()) co_return;
     _replaceClip(out);
-    _model._keepDraft();
+    _model.keepDraft();
     made = true;
   };
-  co_await _model._run(thenDelete ? QStringLiteral("Cutting…") : QStringLiteral("Copying…"), action);
+  co_await _model.run(thenDelete ? QStringLiteral("Cutting…") : QStringLiteral("Copying…"), action);
   co_return made;
 }
 
@@ -91,7 +91,7 @@ QCoro::Task<> EditorTools::addSound(QString file) {
 QCoro::Task<> EditorTools::_insert(QString busyText, QString file) {
   const SoundRange stretch = insertStretch(_model.selection(), _model.playMs());
   const EditStepOptions options{.moveTo = stretch.start, .other = std::move(file)};
-  co_await _model._step(std::move(busyText), SoundSteps::paste(stretch.start, stretch.end), options);
+  co_await _model.step(std::move(busyText), SoundSteps::paste(stretch.start, stretch.end), options);
 }
 
 // ---- stretches
@@ -100,28 +100,28 @@ QCoro::Task<> EditorTools::remove() {
   if (!_needsSelection()) co_return;
   const SoundRange stretch = *_model.selection();
   const EditStepOptions options{.moveTo = stretch.start};
-  co_await _model._step(QStringLiteral("Deleting…"), SoundSteps::remove(stretch.start, stretch.end), options);
+  co_await _model.step(QStringLiteral("Deleting…"), SoundSteps::remove(stretch.start, stretch.end), options);
 }
 
 QCoro::Task<> EditorTools::keepSelection() {
   if (!_needsSelection()) co_return;
   const SoundRange stretch = *_model.selection();
   const EditStepOptions options{.moveTo = 0};
-  co_await _model._step(QStringLiteral("Trimming…"), SoundSteps::keep(stretch.start, stretch.end), options);
+  co_await _model.step(QStringLiteral("Trimming…"), SoundSteps::keep(stretch.start, stretch.end), options);
 }
 
 QCoro::Task<> EditorTools::silence() {
   if (!_needsSelection()) co_return;
   const SoundRange stretch = *_model.selection();
   const EditStepOptions options{.select = stretch};
-  co_await _model._step(QStringLiteral("Silencing…"), SoundSteps::silence(stretch.start, stretch.end), options);
+  co_await _model.step(QStringLiteral("Silencing…"), SoundSteps::silence(stretch.start, stretch.end), options);
 }
 
 QCoro::Task<> EditorTools::insertSilence(double seconds) {
   const qint64 at = _model.playMs();
   const qint64 ms = silenceMs(seconds);
   const EditStepOptions options{.select = SoundRange{at, at + ms}};
-  co_await _model._step(QStringLiteral("Putting in silence…"), SoundSteps::insertSilence(at, ms), options);
+  co_await _model.step(QStringLiteral("Putting in silence…"), SoundSteps::insertSilence(at, ms), options);
 }
 
 // ---- new recordings
@@ -137,7 +137,7 @@ QCoro::Task<bool> EditorTools::_newSound(QString busyText, SoundRange stretch) {
     co_await onNewSound(file);
     if (self) handed = true;
   };
-  co_await _model._run(std::move(busyText), action);
+  co_await _model.run(std::move(busyText), action);
   co_return handed;
 }
 
@@ -151,7 +151,7 @@ QCoro::Task<> EditorTools::split() {
   }
   if (!co_await _newSound(QStringLiteral("Splitting…"), SoundRange{at, length}) || !self) co_return;
   const EditStepOptions options{.moveTo = 0};
-  co_await _model._step(QStringLiteral("Splitting…"), SoundSteps::keep(0, at), options);
+  co_await _model.step(QStringLiteral("Splitting…"), SoundSteps::keep(0, at), options);
   // Said even when the keep step failed: the part after is a recording of its own by now.
   if (self && _model.isOpen()) _say(kSplitDone);
 }
@@ -167,9 +167,9 @@ QCoro::Task<> EditorTools::selectionAsNew() {
 // ---- effects
 
 QCoro::Task<> EditorTools::_effect(QString busyText, QString filter) {
-  const SoundRange stretch = _model._range();
+  const SoundRange stretch = _model.range();
   const EditStepOptions options{.select = _model.selection()};
-  co_await _model._step(std::move(busyText), SoundSteps::effect(stretch.start, stretch.end, std::move(filter)),
+  co_await _model.step(std::move(busyText), SoundSteps::effect(stretch.start, stretch.end, std::move(filter)),
                         options);
 }
 
@@ -177,7 +177,7 @@ QCoro::Task<> EditorTools::fade(Fade fade) {
   const SoundRange stretch = fadeStretch(fade, _model.selection(), _model.lengthMs());
   const QString busy = fade == Fade::in ? QStringLiteral("Fading in…") : QStringLiteral("Fading out…");
   const EditStepOptions options{.select = _model.selection()};
-  co_await _model._step(busy, SoundSteps::effect(stretch.start, stretch.end, fadeFilter(fade, stretch)), options);
+  co_await _model.step(busy, SoundSteps::effect(stretch.start, stretch.end, fadeFilter(fade, stretch)), options);
 }
 
 QCoro::Task<> EditorTools::gain(double db) {
@@ -211,5 +211,5 @@ QCoro::Task<> EditorTools::makeMono() {
     co_return;
   }
   const EditStepOptions options{.layout = QStringLiteral("mono"), .select = _model.selection()};
-  co_await _model._step(QStringLiteral("Making it mono…"), SoundSteps::makeMono(), options);
+  co_await _model.step(QStringLiteral("Making it mono…"), SoundSteps::makeMono(), options);
 }

@@ -42,11 +42,11 @@ QString equalizer(double bassDb, double trebleDb) {
 
 QString gain(double db) { return QStringLiteral("volume=") + decimals(db, 1) + QStringLiteral("dB"); }
 
-QString fadeIn(qint64 ms) { return QStringLiteral("afade=t=in:st=0:d=") + _s(ms); }
+QString fadeIn(qint64 ms) { return QStringLiteral("afade=t=in:st=0:d=") + seconds(ms); }
 
-QString fadeOut(qint64 ms) { return QStringLiteral("afade=t=out:st=0:d=") + _s(ms); }
+QString fadeOut(qint64 ms) { return QStringLiteral("afade=t=out:st=0:d=") + seconds(ms); }
 
-QString _s(qint64 ms) { return decimals(double(ms) / 1000.0, 3); }
+QString seconds(qint64 ms) { return decimals(double(ms) / 1000.0, 3); }
 
 const QList<FixedEffect>& fixedEffects() {
   static const QList<FixedEffect> effects{

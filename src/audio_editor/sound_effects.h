@@ -27,7 +27,7 @@ QString gain(double db);
 QString fadeIn(qint64 ms);
 QString fadeOut(qint64 ms);
 // Seconds with exactly three decimals ("1.500"), the time form of every graph text.
-QString _s(qint64 ms);
+QString seconds(qint64 ms);
 
 // The effect tools with fixed filters, in the order the editor offers them.
 const QList<FixedEffect>& fixedEffects();

@@ -28,8 +28,8 @@ SoundStep soundingPieces(const SoundStep& pieces, qint64 lengthMs) {
 }
 
 QString partStatement(const PartOf& part, const QString& input, const QString& format, const QString& label) {
-  QString trim = input + QStringLiteral("atrim=start=") + SoundEffects::_s(part.fromMs);
-  if (part.toMs) trim += QStringLiteral(":end=") + SoundEffects::_s(*part.toMs);
+  QString trim = input + QStringLiteral("atrim=start=") + SoundEffects::seconds(part.fromMs);
+  if (part.toMs) trim += QStringLiteral(":end=") + SoundEffects::seconds(*part.toMs);
   QStringList filters{trim, QStringLiteral("asetpts=PTS-STARTPTS")};  // fades count from 0
   if (part.filter && !part.filter->isEmpty()) filters << *part.filter;
   filters << format + label;
@@ -38,7 +38,7 @@ QString partStatement(const PartOf& part, const QString& input, const QString& f
 
 QString silenceStatement(const Silence& silence, const QString& layout, const QString& format, const QString& label) {
   return QStringLiteral("anullsrc=r=44100:cl=") + layout + QStringLiteral(",atrim=duration=") +
-         SoundEffects::_s(silence.ms) + QLatin1Char(',') + format + label;
+         SoundEffects::seconds(silence.ms) + QLatin1Char(',') + format + label;
 }
 
 }  // namespace

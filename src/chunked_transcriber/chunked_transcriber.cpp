@@ -101,7 +101,7 @@ QCoro::Task<std::optional<QList<TimedWords>>> ChunkedTranscriber::_range(QString
                                                                         std::optional<milliseconds> measured,
                                                                         bool fresh,
                                                                         PercentCallback onProgress) const {
-  if (!MinuteTranscriber::firstTranscriber()) MinuteTranscriber::setFirstTranscriber(&ChunkedTranscriber::_deviceFirst);
+  if (!MinuteTranscriber::firstTranscriber()) MinuteTranscriber::setFirstTranscriber(&ChunkedTranscriber::deviceFirst);
   milliseconds end = upTo;
   if (measured && *measured < upTo) end = *measured;
   if (end <= 0ms) co_return QList<TimedWords>();
@@ -179,7 +179,7 @@ QCoro::Task<std::optional<QList<TimedWords>>> ChunkedTranscriber::_writeDown(QSt
   co_return co_await MinuteTranscriber::transcribeCutPiece(file->path(), piece.start, piece.length, _whisper());
 }
 
-QCoro::Task<std::optional<QList<TimedWords>>> ChunkedTranscriber::_deviceFirst(QString piecePath, milliseconds length) {
+QCoro::Task<std::optional<QList<TimedWords>>> ChunkedTranscriber::deviceFirst(QString piecePath, milliseconds length) {
   TranscriptionSettings& settings = TranscriptionSettings::instance();
   co_await settings.load();
   if (!settings.preferDevice()) co_return std::nullopt;

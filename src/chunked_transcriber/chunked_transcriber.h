@@ -45,7 +45,7 @@ public:
                                                                 bool fresh, PercentCallback onProgress) const;
 
   // The device's own recogniser, when the settings prefer it; none otherwise.
-  static QCoro::Task<std::optional<QList<TimedWords>>> _deviceFirst(QString piecePath,
+  static QCoro::Task<std::optional<QList<TimedWords>>> deviceFirst(QString piecePath,
                                                                    std::chrono::milliseconds length);
 
   // Pieces of `pieceLength` covering `total`; a tail under 5 s joins the piece before it.

@@ -15,13 +15,13 @@ QCoro::Task<bool> LiveRecordingTranscript::begin() {
     // Live listening needs the device's recogniser.
     started = co_await DeviceTranscriber::available();
   }
-  if (!started) _done(std::nullopt, std::nullopt);
+  if (!started) done(std::nullopt, std::nullopt);
   co_return started;
 }
 
-void LiveRecordingTranscript::cancel() { _done(std::nullopt, std::nullopt); }
+void LiveRecordingTranscript::cancel() { done(std::nullopt, std::nullopt); }
 
-void LiveRecordingTranscript::_done(std::optional<QString> text, std::optional<QList<TimedWords>> words) {
+void LiveRecordingTranscript::done(std::optional<QString> text, std::optional<QList<TimedWords>> words) {
   _text.complete(std::move(text));
   _words.complete(std::move(words));
 }

@@ -29,7 +29,7 @@ public:
   QFuture<std::optional<QList<TimedWords>>> words() const { return _words.future(); }
 
   // Completes each result that is still open; later calls change nothing.
-  void _done(std::optional<QString> text, std::optional<QList<TimedWords>> words);
+  void done(std::optional<QString> text, std::optional<QList<TimedWords>> words);
 
 private:
   TranscriptionSettings* _settings;

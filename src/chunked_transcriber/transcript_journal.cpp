@@ -64,7 +64,7 @@ QString TranscriptJournal::_fileOf(const QString& path, const QString& supportFo
   if (!recording.exists()) throw FileError(QStringLiteral("%1 is not there").arg(path));
   const QString identity = recording.absoluteFilePath() + QLatin1Char('|') + QString::number(recording.size()) +
                            QLatin1Char('|') + QString::number(recording.lastModified().toMSecsSinceEpoch());
-  return supportFolder + QStringLiteral("/transcripts/") + _hash(identity) + QStringLiteral(".json");
+  return supportFolder + QStringLiteral("/transcripts/") + hash(identity) + QStringLiteral(".json");
 }
 
 void TranscriptJournal::forget(const QString& path, const std::optional<QString>& supportFolder) {
@@ -94,7 +94,7 @@ std::optional<TranscriptJournal> TranscriptJournal::open(const QString& path, co
       text = QString::fromUtf8(bytes);
     }
     try {
-      return TranscriptJournal(filePath, _read(text));
+      return TranscriptJournal(filePath, readPieces(text));
     } catch (const FileError& damaged) {
       // Kept as it was, the damage would keep this recording from ever having a journal again.
       debugLog(QStringLiteral("transcript journal"), filePath + QStringLiteral(": ") + damaged.message() +
@@ -108,13 +108,13 @@ std::optional<TranscriptJournal> TranscriptJournal::open(const QString& path, co
 }
 
 const QList<TimedWords>* TranscriptJournal::find(milliseconds start, milliseconds length) const {
-  return _pieces.find(_keyOf(start, length));
+  return _pieces.find(keyOf(start, length));
 }
 
 QCoro::Task<> TranscriptJournal::put(milliseconds start, milliseconds length, QList<TimedWords> words) {
-  _pieces.put(_keyOf(start, length), std::move(words));
+  _pieces.put(keyOf(start, length), std::move(words));
   try {
-    const QByteArray text = _encode(_pieces);
+    const QByteArray text = encode(_pieces);
     const QString filePath = _filePath;
     auto write = [filePath, text] {
       const QString folder = QFileInfo(filePath).path();
@@ -133,7 +133,7 @@ void TranscriptJournal::clear() {
   removeQuietly(_filePath, QStringLiteral("transcript journal clear"));
 }
 
-TranscriptJournal::Pieces TranscriptJournal::_read(const std::optional<QString>& text) {
+TranscriptJournal::Pieces TranscriptJournal::readPieces(const std::optional<QString>& text) {
   Pieces pieces;
   if (!text) return pieces;
   QJsonParseError parseError;
@@ -162,7 +162,7 @@ TranscriptJournal::Pieces TranscriptJournal::_read(const std::optional<QString>&
   return pieces;
 }
 
-QByteArray TranscriptJournal::_encode(const Pieces& pieces) {
+QByteArray TranscriptJournal::encode(const Pieces& pieces) {
   QByteArray out("{\"pieces\":{");
   for (qsizetype i = 0; i < pieces.keys().size(); ++i) {
     const QString& key = pieces.keys()[i];
@@ -172,7 +172,7 @@ QByteArray TranscriptJournal::_encode(const Pieces& pieces) {
   return out + "}}";
 }
 
-QString TranscriptJournal::_hash(const QString& text) {
+QString TranscriptJournal::hash(const QString& text) {
   quint64 hash = 0xcbf29ce484222325ULL;
   for (const char byte : text.toUtf8()) {
     hash ^= static_cast<quint8>(byte);
@@ -181,6 +181,6 @@ QString TranscriptJournal::_hash(const QString& text) {
   return QStringLiteral("%1").arg(hash, 16, 16, QLatin1Char('0'));
 }
 
-QString TranscriptJournal::_keyOf(milliseconds start, milliseconds length) {
+QString TranscriptJournal::keyOf(milliseconds start, milliseconds length) {
   return QStringLiteral("%1-%2").arg(start.count()).arg(length.count());
 }

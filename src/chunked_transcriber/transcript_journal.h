@@ -55,13 +55,13 @@ public:
 
   // The pieces a journal file holds; ill-formed entries are left out. Throws when the text
   // is not JSON.
-  static Pieces _read(const std::optional<QString>& text);
+  static Pieces readPieces(const std::optional<QString>& text);
   // 64-bit FNV-1a over the UTF-8 bytes, as 16 lowercase hexadecimal digits.
-  static QString _hash(const QString& text);
+  static QString hash(const QString& text);
   // "30000-30000": start and length in whole milliseconds.
-  static QString _keyOf(std::chrono::milliseconds start, std::chrono::milliseconds length);
+  static QString keyOf(std::chrono::milliseconds start, std::chrono::milliseconds length);
   // The journal's JSON text: {"pieces": {key: [words...], ...}} in the pieces' order.
-  static QByteArray _encode(const Pieces& pieces);
+  static QByteArray encode(const Pieces& pieces);
 
 private:
   TranscriptJournal(QString filePath, Pieces pieces);

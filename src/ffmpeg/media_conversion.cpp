@@ -36,7 +36,7 @@ MediaConversion& MediaConversion::instance() {
   return *conversion;
 }
 
-QString MediaConversion::_fresh(const QString& extension) const {
+QString MediaConversion::fresh(const QString& extension) const {
   const QString folder = _scratchFolder ? *_scratchFolder : ScratchFolder::path() + QStringLiteral("/camera");
   QDir().mkpath(folder);  // a folder that cannot be made fails the run that writes there
   return folder + QLatin1Char('/') + QString::number(QDateTime::currentMSecsSinceEpoch()) + QLatin1Char('-') +
@@ -50,7 +50,7 @@ void MediaConversion::_fail(const Failure& failure, const QString& log) {
 
 QString MediaConversion::_freshFor(const QString& extension, const Failure& failure) const {
   try {
-    return _fresh(extension);
+    return fresh(extension);
   } catch (const std::exception& error) {
     _fail(failure, QString::fromUtf8(error.what()));
   }
@@ -79,9 +79,9 @@ QCoro::Task<QString> MediaConversion::editAudio(QString path, std::chrono::milli
   try {
     // Refused before anything runs: a speed of 0 would ask for an endless tempo chain.
     FfmpegArguments::checkEditOptions(options);
-    std::optional<int> sampleRate;
-    if (FfmpegArguments::needsSampleRate(options)) sampleRate = co_await _sampleRate(path);
-    filters = FfmpegArguments::editFilters(options, sampleRate);
+    std::optional<int> rate;
+    if (FfmpegArguments::needsSampleRate(options)) rate = co_await sampleRate(path);
+    filters = FfmpegArguments::editFilters(options, rate);
   } catch (const std::invalid_argument& error) {
     _fail(kEditFailure, QString::fromUtf8(error.what()));
   }
@@ -109,7 +109,7 @@ QCoro::Task<std::optional<std::chrono::milliseconds>> MediaConversion::videoLeng
   co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<int>> MediaConversion::_sampleRate(QString path) {
+QCoro::Task<std::optional<int>> MediaConversion::sampleRate(QString path) {
   try {
     const MediaInfo info = co_await _runner.probe(path);
     for (const StreamInfo& stream : info.streams) {

@@ -38,12 +38,12 @@ public:
   QCoro::Task<QString> shrinkAudio(QString path, int bitsPerSecond, std::optional<int> encodeAt = std::nullopt);
   // Never fail: a file that cannot be probed gives nothing and a debug log line.
   QCoro::Task<std::optional<std::chrono::milliseconds>> videoLength(QString path);
-  QCoro::Task<std::optional<int>> _sampleRate(QString path);
+  QCoro::Task<std::optional<int>> sampleRate(QString path);
 
   // A new output path: the scratch folder, "/", the epoch milliseconds, "-", a counter
   // shared by the whole process, "." and the extension. Throws FileError when the program's
   // scratch folder cannot be made.
-  QString _fresh(const QString& extension) const;
+  QString fresh(const QString& extension) const;
 
 private:
   // What an operation logs and says when it fails.
@@ -55,7 +55,7 @@ private:
 
   // Logs "<context>: <log>" and throws CameraMediaException with the failure's message.
   [[noreturn]] static void _fail(const Failure& failure, const QString& log);
-  // _fresh, failing as the operation does.
+  // fresh, failing as the operation does.
   QString _freshFor(const QString& extension, const Failure& failure) const;
   // Runs ffmpeg; a failed run deletes `partialOutput` when given, then fails as above with
   // ffmpeg's whole log.

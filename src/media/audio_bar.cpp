@@ -53,7 +53,7 @@ AudioBar::AudioBar(QWidget* speedButton, QWidget* parent) : QWidget(parent) {
   Themed::follow(this, [this] { _redraw(); });
 }
 
-QString AudioBar::_clock(Ms time) { return playbackClock(time); }
+QString AudioBar::clockText(Ms time) { return playbackClock(time); }
 
 void AudioBar::setState(const AudioBarState& state) {
   if (state == _state) return;
@@ -75,7 +75,7 @@ void AudioBar::_redraw() {
   palette.setColor(QPalette::WindowText, _state.error ? scheme.error : scheme.onSurface);
   _time->setPalette(palette);
   _time->setText(_state.error ? *_state.error
-                              : _clock(_state.position) + QStringLiteral(" / ") + _clock(_state.length));
+                              : clockText(_state.position) + QStringLiteral(" / ") + clockText(_state.length));
 }
 
 void AudioBar::_paintButton() {

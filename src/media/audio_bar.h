@@ -38,7 +38,7 @@ public:
   const AudioBarState& state() const { return _state; }
 
   // "1:05": the time format of both players.
-  static QString _clock(Ms time);
+  static QString clockText(Ms time);
 
   QToolButton* playButton() const { return _play; }
   KelvoBusyDot* busy() const { return _busy; }

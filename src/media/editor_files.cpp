@@ -61,7 +61,7 @@ QString EditorFiles::_workRoot() const {
 }
 
 QString EditorFiles::workFolderOf(const QString& recording) const {
-  return _workRoot() + QLatin1Char('/') + MediaDrafts::_fingerprint(recording);
+  return _workRoot() + QLatin1Char('/') + MediaDrafts::fingerprint(recording);
 }
 
 void EditorFiles::hold(const QString& recording) { _held.insert(recording, recording); }
@@ -110,8 +110,8 @@ QCoro::Task<> EditorFiles::removeOrphans(QStringList recordings) {
   for (auto held = _held.cbegin(); held != _held.cend(); ++held) recordings << held.key() << held.value();
   QSet<QString> drafts, folders;
   for (const QString& recording : std::as_const(recordings)) {
-    drafts << MediaDrafts::_key(recording);
-    folders << MediaDrafts::_fingerprint(recording);
+    drafts << MediaDrafts::keyOf(recording);
+    folders << MediaDrafts::fingerprint(recording);
   }
   const auto sweep = [draftFolder = _drafts.folder(), workRoot = _workRoot(), drafts, folders] {
     // Only the editor's own names are looked at: anything else there is left alone.

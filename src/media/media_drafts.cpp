@@ -32,12 +32,12 @@ MediaDrafts& MediaDrafts::instance() {
   return *drafts;
 }
 
-QString MediaDrafts::_key(const QString& path) {
+QString MediaDrafts::keyOf(const QString& path) {
   const QByteArray digest = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha1).toHex();
   return QStringLiteral("audio_edit-") + QString::fromLatin1(digest.left(20));
 }
 
-QString MediaDrafts::_fingerprint(const QString& path) {
+QString MediaDrafts::fingerprint(const QString& path) {
   quint64 hash = 0xcbf29ce484222325ULL;
   for (const char byte : path.toUtf8()) {
     hash ^= quint8(byte);
@@ -54,7 +54,7 @@ QString MediaDrafts::folder() const {
 QString MediaDrafts::fileOf(const QString& key) const { return folder() + QLatin1Char('/') + key + ".json"; }
 
 QCoro::Task<std::optional<QJsonObject>> MediaDrafts::load(QString path) {
-  const QString key = _key(path);
+  const QString key = keyOf(path);
   if (const auto pending = _pending.constFind(key); pending != _pending.constEnd())
     co_return std::optional<QJsonObject>(*pending);
   if (const auto writing = _writing.constFind(key); writing != _writing.constEnd())
@@ -79,7 +79,7 @@ QCoro::Task<std::optional<QJsonObject>> MediaDrafts::load(QString path) {
 }
 
 void MediaDrafts::save(const QString& path, QJsonObject draft) {
-  const QString key = _key(path);
+  const QString key = keyOf(path);
   _pending.insert(key, std::move(draft));
   if (_writers.contains(key)) return;
   OneShot<void> done;
@@ -111,7 +111,7 @@ QCoro::Task<> MediaDrafts::_write(QString key, QJsonObject draft) {
 }
 
 QCoro::Task<> MediaDrafts::clear(QString path) {
-  const QString key = _key(path);
+  const QString key = keyOf(path);
   _pending.remove(key);
   _writing.remove(key);
   if (const auto writer = _writers.constFind(key); writer != _writers.constEnd()) {

@@ -38,10 +38,10 @@ class MediaDrafts : public QObject {
   QCoro::Task<> clear(QString path);
 
   // "audio_edit-" and the first 20 hex digits of the SHA-1 of the path's UTF-8 bytes.
-  static QString _key(const QString& path);
+  static QString keyOf(const QString& path);
   // The editor's work-folder name: 64-bit FNV-1a of the path's UTF-8 bytes in lower-case
   // hexadecimal without leading zeros.
-  static QString _fingerprint(const QString& path);
+  static QString fingerprint(const QString& path);
 
   QString folder() const;
   QString fileOf(const QString& key) const;

@@ -94,6 +94,6 @@ void NowPlayingBar::_redraw() {
   const auto duration = _nowPlaying.duration();
   const bool known = duration > std::chrono::milliseconds(0);
   _slider->showPosition(position, duration, known);
-  _time->setText(known ? AudioBar::_clock(position) + QStringLiteral(" / ") + AudioBar::_clock(duration)
-                       : AudioBar::_clock(position));
+  _time->setText(known ? AudioBar::clockText(position) + QStringLiteral(" / ") + AudioBar::clockText(duration)
+                       : AudioBar::clockText(position));
 }

@@ -32,7 +32,7 @@ SavedRecordings& SavedRecordings::instance() {
   return *saved;
 }
 
-QString SavedRecordings::_savedMark(const QString& file) {
+QString SavedRecordings::savedMark(const QString& file) {
   const QFileInfo info(file);
   return info.fileName() + QLatin1Char('|') + QString::number(info.size());
 }
@@ -48,15 +48,15 @@ QStringList linesOf(const QString& listPath) {
 }
 }  // namespace
 
-QStringList SavedRecordings::_savedList() const { return linesOf(_listPath); }
+QStringList SavedRecordings::savedList() const { return linesOf(_listPath); }
 
-QCoro::Task<bool> SavedRecordings::_wasSaved(QString file) {
+QCoro::Task<bool> SavedRecordings::wasSaved(QString file) {
   // The work holds nothing of this object's: a save may end after its screen and this have gone.
   const auto look = [listPath = _listPath, file, shared = _shared] {
     const std::lock_guard<std::mutex> lock(shared->mutex);
     if (!QFileInfo::exists(listPath)) return false;
     try {
-      return linesOf(listPath).contains(_savedMark(file));
+      return linesOf(listPath).contains(savedMark(file));
     } catch (const std::exception& error) {
       debugLog(QStringLiteral("saved recordings"), error);
       return true;
@@ -65,12 +65,12 @@ QCoro::Task<bool> SavedRecordings::_wasSaved(QString file) {
   co_return co_await onWorker(look);
 }
 
-QCoro::Task<void> SavedRecordings::_markSaved(QString file) {
+QCoro::Task<void> SavedRecordings::markSaved(QString file) {
   const auto mark = [listPath = _listPath, file, shared = _shared] {
     const std::lock_guard<std::mutex> lock(shared->mutex);
     try {
       QStringList lines = linesOf(listPath);
-      const QString line = _savedMark(file);
+      const QString line = savedMark(file);
       if (lines.contains(line)) return;
       lines.append(line);
       writeFileAtomically(listPath, lines.join(QLatin1Char('\n')).toUtf8());

@@ -18,13 +18,13 @@ class SavedRecordings {
   static SavedRecordings& instance();
 
   // False when the list does not exist; true when it cannot be read (sharing then asks nothing).
-  QCoro::Task<bool> _wasSaved(QString file);
+  QCoro::Task<bool> wasSaved(QString file);
   // Adds the recording's line unless it is there; any failure is ignored.
-  QCoro::Task<void> _markSaved(QString file);
+  QCoro::Task<void> markSaved(QString file);
   // The recording's line as it is now: "Talk.m4a|512". Blocks on the disk.
-  static QString _savedMark(const QString& file);
+  static QString savedMark(const QString& file);
   // The list's lines; none when it does not exist. Blocks on the disk; throws FileError.
-  QStringList _savedList() const;
+  QStringList savedList() const;
 
  private:
   struct Shared;

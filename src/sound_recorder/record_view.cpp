@@ -288,7 +288,7 @@ QWidget* RecordView::_buildKeepRow() {
   return row;
 }
 
-QString RecordView::_time(milliseconds elapsed) { return RecordLooks::time(elapsed); }
+QString RecordView::clockOf(milliseconds elapsed) { return RecordLooks::time(elapsed); }
 
 void RecordView::setState(const State& state) {
   _state = state;
@@ -357,7 +357,7 @@ void RecordView::_restyle() {
   giveIcon(_stop, QStringLiteral("stop"));
 }
 
-void RecordView::_showTime() { _clock->setText(_time(_elapsedHolder ? _elapsedHolder->value() : milliseconds{0})); }
+void RecordView::_showTime() { _clock->setText(clockOf(_elapsedHolder ? _elapsedHolder->value() : milliseconds{0})); }
 
 void RecordView::_showLevel() {
   const double level = _levelHolder ? _levelHolder->value() : MicRecording::kSilentDb;

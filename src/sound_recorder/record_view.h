@@ -62,7 +62,7 @@ public:
   void follow(ValueHolder<std::chrono::milliseconds>* elapsed, ValueHolder<double>* level);
 
   // 01:05; 1:02:05 from an hour on.
-  static QString _time(std::chrono::milliseconds elapsed);
+  static QString clockOf(std::chrono::milliseconds elapsed);
 
   // What is on show, for whoever needs to look.
   QString errorText() const;

@@ -13,50 +13,50 @@ const QString kUnreadable = QStringLiteral("The transcriber could not read the r
 constexpr std::chrono::microseconds kWhisperUnit{10000};
 }  // namespace
 
-_WhisperGgmlEngine::_WhisperGgmlEngine(WhisperDecoding decoding) : _decoding(decoding) {}
+WhisperGgmlEngine::WhisperGgmlEngine(WhisperDecoding decoding) : _decoding(decoding) {}
 
-_WhisperGgmlEngine::_WhisperGgmlEngine(QString modelFolder, WhisperDecoding decoding)
+WhisperGgmlEngine::WhisperGgmlEngine(QString modelFolder, WhisperDecoding decoding)
     : _modelFolder(std::move(modelFolder)), _decoding(decoding) {}
 
-QString _WhisperGgmlEngine::modelPath(const QString& modelName) const {
+QString WhisperGgmlEngine::modelPath(const QString& modelName) const {
   const QString folder = _modelFolder ? *_modelFolder : StandardFolders::instance().support();
   return folder + QStringLiteral("/ggml-") + modelName + QStringLiteral(".bin");
 }
 
-QCoro::Task<bool> _WhisperGgmlEngine::modelIsWhole(QString modelName) {
+QCoro::Task<bool> WhisperGgmlEngine::modelIsWhole(QString modelName) {
   const auto check = [path = modelPath(modelName)] { return WhisperModelFile::isWholeFile(path); };
   co_return co_await onWorker(check);
 }
 
-QString _WhisperGgmlEngine::_lang(const QString& language, const QString& modelName) {
+QString WhisperGgmlEngine::lang(const QString& language, const QString& modelName) {
   return modelName.endsWith(QStringLiteral(".en")) ? QStringLiteral("en") : language;
 }
 
-WhisperEngine& _WhisperGgmlEngine::engine() {
+WhisperEngine& WhisperGgmlEngine::engine() {
   if (!_engine) _engine = std::make_unique<WhisperEngine>(_decoding);
   return *_engine;
 }
 
-WhisperRequest _WhisperGgmlEngine::requestFor(QString audioPath, const QString& language, const QString& modelName,
+WhisperRequest WhisperGgmlEngine::requestFor(QString audioPath, const QString& language, const QString& modelName,
                                               PercentCallback onProgress, bool withSegments) const {
-  return WhisperRequest{std::move(audioPath), _lang(language, modelName), modelPath(modelName), std::move(onProgress),
+  return WhisperRequest{std::move(audioPath), lang(language, modelName), modelPath(modelName), std::move(onProgress),
                         withSegments};
 }
 
-QCoro::Task<WhisperAnswer> _WhisperGgmlEngine::answer(WhisperRequest request) {
+QCoro::Task<WhisperAnswer> WhisperGgmlEngine::answer(WhisperRequest request) {
   std::optional<WhisperAnswer> answer = co_await engine().recognise(std::move(request));
   if (!answer) throw StateError(kUnreadable);
   co_return std::move(*answer);
 }
 
-QCoro::Task<QString> _WhisperGgmlEngine::transcribe(QString audioPath, QString language, QString modelName,
+QCoro::Task<QString> WhisperGgmlEngine::transcribe(QString audioPath, QString language, QString modelName,
                                                     PercentCallback onProgress) {
   const WhisperAnswer whole =
       co_await answer(requestFor(std::move(audioPath), language, modelName, std::move(onProgress), false));
   co_return QString(whole.text);
 }
 
-QCoro::Task<QList<TimedWords>> _WhisperGgmlEngine::transcribeTimed(QString audioPath, QString language,
+QCoro::Task<QList<TimedWords>> WhisperGgmlEngine::transcribeTimed(QString audioPath, QString language,
                                                                    QString modelName, PercentCallback onProgress) {
   const WhisperAnswer timed =
       co_await answer(requestFor(std::move(audioPath), language, modelName, std::move(onProgress), true));
@@ -69,4 +69,4 @@ QCoro::Task<QList<TimedWords>> _WhisperGgmlEngine::transcribeTimed(QString audio
   co_return words;
 }
 
-std::unique_ptr<TranscriptionEngine> createEngine() { return std::make_unique<_WhisperGgmlEngine>(); }
+std::unique_ptr<TranscriptionEngine> createEngine() { return std::make_unique<WhisperGgmlEngine>(); }

@@ -7,11 +7,11 @@
 #include <optional>
 
 // The transcription engine over whisper.cpp, with its ggml models in one folder.
-class _WhisperGgmlEngine : public TranscriptionEngine {
+class WhisperGgmlEngine : public TranscriptionEngine {
 public:
   // Models in the program's support folder.
-  explicit _WhisperGgmlEngine(WhisperDecoding decoding = {});
-  explicit _WhisperGgmlEngine(QString modelFolder, WhisperDecoding decoding = {});
+  explicit WhisperGgmlEngine(WhisperDecoding decoding = {});
+  explicit WhisperGgmlEngine(QString modelFolder, WhisperDecoding decoding = {});
 
   QString modelPath(const QString& modelName) const override;
   QCoro::Task<bool> modelIsWhole(QString modelName) override;
@@ -21,7 +21,7 @@ public:
                                                  PercentCallback onProgress) override;
 
   // The language whisper is asked for: English-only models (".en") take nothing else.
-  static QString _lang(const QString& language, const QString& modelName);
+  static QString lang(const QString& language, const QString& modelName);
 
 private:
   WhisperRequest requestFor(QString audioPath, const QString& language, const QString& modelName,

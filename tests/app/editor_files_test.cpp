@@ -28,9 +28,9 @@ QString recordingsFolder() {
   return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/recordings";
 }
 QString support() { return StandardFolders::instance().support(); }
-QString draftOf(const QString& recording) { return support() + "/drafts/" + MediaDrafts::_key(recording) + ".json"; }
+QString draftOf(const QString& recording) { return support() + "/drafts/" + MediaDrafts::keyOf(recording) + ".json"; }
 QString workFolderOf(const QString& recording) {
-  return support() + "/audio_edit/" + MediaDrafts::_fingerprint(recording);
+  return support() + "/audio_edit/" + MediaDrafts::fingerprint(recording);
 }
 
 // Bytes under a folder, all files in it and below.

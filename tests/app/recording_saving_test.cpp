@@ -168,7 +168,7 @@ int rateOf(const QString& path) {
   FfmpegRunner runner;
   MediaConversion conversion(runner);
   AudioShrink shrink(conversion);
-  const std::optional<ShrinkMeasure> measure = awaitTask(shrink._measure(path));
+  const std::optional<ShrinkMeasure> measure = awaitTask(shrink.measure(path));
   return measure ? measure->bitsPerSecond : -1;
 }
 
@@ -239,11 +239,11 @@ class RecordingSavingTest : public QObject {
         const int rate = rateOf(chosen);
         QVERIFY2(rate > 10000 && rate < savedRateBelow, qPrintable(QString::number(rate)));
       }
-      QTRY_VERIFY(awaitTask(home.saved->_wasSaved(path)));
+      QTRY_VERIFY(awaitTask(home.saved->wasSaved(path)));
     } else {
       QTest::qWait(200);
       QVERIFY(filesIn(_root + "/phone").isEmpty());
-      QVERIFY(!awaitTask(home.saved->_wasSaved(path)));
+      QVERIFY(!awaitTask(home.saved->wasSaved(path)));
     }
     // The recording stays as recorded; a smaller copy is gone once the save is over.
     QCOMPARE(contentOf(path), original);
@@ -267,7 +267,7 @@ class RecordingSavingTest : public QObject {
     QCOMPARE(contentOf(chosen), QByteArray("the user's own"));
     QCOMPARE(filesIn(_root + "/phone"), QStringList{"Talk.m4a"});
     QTRY_VERIFY(filesIn(_root + "/scratch/").isEmpty());
-    QVERIFY(!awaitTask(home.saved->_wasSaved(path)));
+    QVERIFY(!awaitTask(home.saved->wasSaved(path)));
   }
 
   void sharingOffersToSaveFirstUntilSaved() {
@@ -318,7 +318,7 @@ class RecordingSavingTest : public QObject {
     QTRY_COMPARE(home.sheet.handed.size(), 1);
     QCOMPARE(home.dialog.offered, QStringList{"Talk.m4a"});
     QVERIFY(!home.said().startsWith("Saved to "));
-    QVERIFY(!awaitTask(home.saved->_wasSaved(path)));
+    QVERIFY(!awaitTask(home.saved->wasSaved(path)));
   }
 
   void theSmallerCopyIsChosenOnTheSheet() {

@@ -50,11 +50,11 @@ class AudioEditModelTest : public QObject {
   }
   static QCoro::Task<> keepAll(AudioEditModel& model) {
     const SoundStep whole{PartOf{0, {}, {}}};
-    co_await model._step("Working…", whole);
+    co_await model.step("Working…", whole);
   }
   // Waits until every draft write has ended.
   void settleDrafts(const QString& path) {
-    const QString file = _drafts->fileOf(MediaDrafts::_key(path));
+    const QString file = _drafts->fileOf(MediaDrafts::keyOf(path));
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(file) && !QFile::exists(file + ".tmp"), 10000);
     QTest::qWait(100);
   }
@@ -81,13 +81,13 @@ class AudioEditModelTest : public QObject {
     QCOMPARE(model->window(), (SoundRange{0, 1000}));
 
     model->setKeepPitch(false);  // alone it changes nothing that is heard
-    QVERIFY(!model->_changed());
+    QVERIFY(!model->isChanged());
     QSignalSpy finished(model.get(), &AudioEditModel::finished);
-    awaitTask(model->_done());
+    awaitTask(model->done());
     QCOMPARE(finished.size(), 1);
     QCOMPARE(finished.first().first().toString(), path);
     QVERIFY(!QFileInfo::exists(model->workFolder()));
-    QVERIFY(!QFile::exists(_drafts->fileOf(MediaDrafts::_key(path))));
+    QVERIFY(!QFile::exists(_drafts->fileOf(MediaDrafts::keyOf(path))));
   }
 
   void thirtyFiveStepsLeaveTwentyNineUndos() {
@@ -123,7 +123,7 @@ class AudioEditModelTest : public QObject {
     QVERIFY(model->canRedo());
     QCOMPARE(model->index(), 1);
     const SoundStep cut = SoundSteps::remove(100, 300);
-    awaitTask(model->_step("Deleting…", cut, {.moveTo = 100}));
+    awaitTask(model->step("Deleting…", cut, {.moveTo = 100}));
     QVERIFY(!model->canRedo());
     QCOMPARE(model->history().size(), 3);
     QCOMPARE(model->lengthMs(), 300);
@@ -142,7 +142,7 @@ class AudioEditModelTest : public QObject {
     {
       auto model = opened(path);
       const SoundStep cut = SoundSteps::remove(0, 400);
-      awaitTask(model->_step("Deleting…", cut));
+      awaitTask(model->step("Deleting…", cut));
       model->setVolume(1.5);
       model->setSpeed(0.75);
       model->setSemitones(-3);
@@ -161,10 +161,10 @@ class AudioEditModelTest : public QObject {
     QCOMPARE(model->speed(), 0.75);
     QCOMPARE(model->semitones(), -3.0);
     QCOMPARE(model->keepPitch(), false);
-    QVERIFY(model->_changed());
+    QVERIFY(model->isChanged());
 
     QSignalSpy finished(model.get(), &AudioEditModel::finished);
-    awaitTask(model->_done());
+    awaitTask(model->done());
     QCOMPARE(finished.size(), 1);
     const QString rendered = finished.first().first().toString();
     QVERIFY(rendered != path);
@@ -204,11 +204,11 @@ class AudioEditModelTest : public QObject {
     }
     setDebugLogSink([](const QString&) {});
     const SoundStep paste = SoundSteps::paste(500, 500);
-    QCoro::Task<> step = model->_step("Pasting…", paste, {.other = other});
+    QCoro::Task<> step = model->step("Pasting…", paste, {.other = other});
     QCOMPARE(model->busy(), std::optional<QString>("Pasting…"));
     if (cancel) {
       QTRY_COMPARE_WITH_TIMEOUT(_runner.runningCount(), 1, 10000);
-      model->_cancel();
+      model->cancel();
       QVERIFY(model->cancelRequested());
     }
     awaitTask(std::move(step));
@@ -238,19 +238,19 @@ class AudioEditModelTest : public QObject {
 
   void playingNearTheEndStartsAtTheBeginning() {
     auto model = opened(_recording);
-    model->_moveTo(995);
-    model->_playPause();
+    model->moveTo(995);
+    model->playPause();
     QVERIFY(model->playing());
     QCOMPARE(model->playMs(), 0);
-    model->_playPause();
+    model->playPause();
     QVERIFY(!model->playing());
   }
 
   void aSelectionPlaysToItsEndAndGoesBackToItsStart() {
     auto model = opened(_recording);
     model->setSelection(SoundRange{200, 500});
-    model->_moveTo(900);  // outside the selection: play from its start
-    model->_playPause();
+    model->moveTo(900);  // outside the selection: play from its start
+    model->playPause();
     QCOMPARE(model->playMs(), 200);
     QTRY_VERIFY_WITH_TIMEOUT(model->playMs() > 250, 5000);
     QTRY_VERIFY_WITH_TIMEOUT(!model->playing(), 5000);
@@ -259,8 +259,8 @@ class AudioEditModelTest : public QObject {
 
   void aTapWhilePlayingJumpsTheSound() {
     auto model = opened(_recording);
-    model->_playPause();
-    model->_moveTo(400);
+    model->playPause();
+    model->moveTo(400);
     QCOMPARE(model->playMs(), 400);
     // The voice goes on from there (it would still be near its start otherwise).
     QTest::qWait(3 * AudioEditModel::kTickMs);

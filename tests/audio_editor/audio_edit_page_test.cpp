@@ -189,7 +189,7 @@ class AudioEditPageTest : public QObject {
 
     // A step, then undo and both redo keys.
     const SoundStep cut = SoundSteps::remove(0, 4000);
-    awaitTask(model._step("Deleting…", cut));
+    awaitTask(model.step("Deleting…", cut));
     QCOMPARE(model.lengthMs(), 6000);
     QVERIFY(page->undoButton()->isEnabled());
     key(page, Qt::Key_Z, Qt::ControlModifier);
@@ -273,7 +273,7 @@ class AudioEditPageTest : public QObject {
     TestSounds::EndlessWav endless(_folder.filePath("endless.wav"));
     QVERIFY(endless.ready());
     const SoundStep paste = SoundSteps::paste(1000, 1000);
-    QCoro::Task<> step = page->model()._step("Pasting…", paste, {.other = _folder.filePath("endless.wav")});
+    QCoro::Task<> step = page->model().step("Pasting…", paste, {.other = _folder.filePath("endless.wav")});
     QVERIFY(!page->busyRow()->isHidden());
     QCOMPARE(page->busyLabel()->text(), QString("Pasting…"));
     QVERIFY(!page->playButton()->isEnabled() && !page->doneButton()->hasAction());
@@ -312,7 +312,7 @@ class AudioEditPageTest : public QObject {
     QVERIFY(texts().contains(QString("\u2212") + "3 semitones"));
 
     // "Done" while the preview plays stops it, renders and closes with the new file.
-    page->model()._playPause();
+    page->model().playPause();
     QVERIFY(page->model().playing());
     const quint32 voice = page->model().voice();
     page->doneButton()->button()->click();
@@ -328,7 +328,7 @@ class AudioEditPageTest : public QObject {
     QCoro::Task<> running;
     auto visit = open(running);
     QVERIFY(visit);
-    visit->page()->model()._playPause();
+    visit->page()->model().playPause();
     QVERIFY(visit->page()->model().playing());
     const std::shared_ptr<Heard> heard = visit->heard;
     const quint32 voice = visit->page()->model().voice();
@@ -437,7 +437,7 @@ class AudioEditPageTest : public QObject {
     QCOMPARE(model.history().size(), 2);
 
     // "Put in silence" at the start puts the silence first and selects it.
-    model._moveTo(0);
+    model.moveTo(0);
     cards->button("Put in silence")->click();
     QTRY_VERIFY((chooser = navigator.findChild<NumberChooser*>()));
     QCOMPARE(chooser->lineLabel()->text(), QString("Seconds of silence at the play line: 1.0 s"));
@@ -520,7 +520,7 @@ class AudioEditPageTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(model.lengthMs(), 11000, 20000);
     QTRY_VERIFY(!model.busy());
 
-    model._moveTo(4000);
+    model.moveTo(4000);
     cards->button("Split at the play line")->click();
     QTRY_COMPARE_WITH_TIMEOUT(model.lengthMs(), 4000, 20000);
     QTRY_COMPARE(NotificationBar::currentText(), std::optional(EditorToolRules::kSplitDone));

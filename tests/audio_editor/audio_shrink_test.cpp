@@ -119,9 +119,9 @@ class AudioShrinkTest : public QObject {
              QStringLiteral("Speech only, the smallest, 12 kb/s · about 88 KB"));
     QCOMPARE(AudioShrink::stepSubtitle(*AudioSaveStep::at(92000), 60),
              QStringLiteral("Near music quality, 92 kb/s · about 674 KB"));
-    QCOMPARE(AudioShrink::_soundsLike(20000), QStringLiteral("clear speech, very small"));
-    QCOMPARE(AudioShrink::_soundsLike(5000), QStringLiteral("speech only, the smallest"));
-    QCOMPARE(AudioShrink::_soundsLike(500000), QStringLiteral("music quality"));
+    QCOMPARE(AudioShrink::soundsLike(20000), QStringLiteral("clear speech, very small"));
+    QCOMPARE(AudioShrink::soundsLike(5000), QStringLiteral("speech only, the smallest"));
+    QCOMPARE(AudioShrink::soundsLike(500000), QStringLiteral("music quality"));
     QCOMPARE(AudioSaveStep::at(20000).has_value(), false);
     QCOMPARE(AudioSaveStep::at(32000)->label, QStringLiteral("Standard"));
   }
@@ -154,7 +154,7 @@ class AudioShrinkTest : public QObject {
     const QString wav = temp.filePath("Meeting \"one\" $(x).wav");
     QVERIFY(MediaFixtures::ffmpeg(
         {"-f", "lavfi", "-i", "sine=frequency=440:duration=4", "-ac", "1", "-ar", "44100", "-c:a", "pcm_s16le"}, wav));
-    const std::optional<ShrinkMeasure> measure = awaitTask(shrink._measure(wav));
+    const std::optional<ShrinkMeasure> measure = awaitTask(shrink.measure(wav));
     QVERIFY(measure);
     QCOMPARE(measure->bytes, QFileInfo(wav).size());
     QCOMPARE(measure->seconds, 4.0);
@@ -163,7 +163,7 @@ class AudioShrinkTest : public QObject {
     const QString copy = awaitTask(shrink.atQuality(wav, 32000));
     QVERIFY(copy != wav);
     QVERIFY(copy.startsWith(scratch + "/"));
-    const std::optional<ShrinkMeasure> smaller = awaitTask(shrink._measure(copy));
+    const std::optional<ShrinkMeasure> smaller = awaitTask(shrink.measure(copy));
     QVERIFY(smaller);
     QVERIFY2(smaller->bitsPerSecond < 40000, qPrintable(QString::number(smaller->bitsPerSecond)));
 
@@ -171,7 +171,7 @@ class AudioShrinkTest : public QObject {
     // no new file.
     const QString low = temp.filePath("low.m4a");
     QVERIFY(aac(low, 4, 32000));
-    const int lowRate = awaitTask(shrink._measure(low))->bitsPerSecond;
+    const int lowRate = awaitTask(shrink.measure(low))->bitsPerSecond;
     const int filesBefore = int(QDir(scratch).entryList(QDir::Files).size());
     QCOMPARE(awaitTask(shrink.atQuality(low, int(lowRate * 0.9) + 1)), low);
     QCOMPARE(awaitTask(shrink.atQuality(wav, 0)), wav);
@@ -195,7 +195,7 @@ class AudioShrinkTest : public QObject {
     FfmpegRunner runner;
     MediaConversion conversion(runner, scratch);
     AudioShrink shrink(conversion);
-    const std::optional<ShrinkMeasure> measure = awaitTask(shrink._measure(_speech));
+    const std::optional<ShrinkMeasure> measure = awaitTask(shrink.measure(_speech));
     QVERIFY(measure);
     const qint64 promised = AudioShrink::promisedBytes(bitsPerSecond, measure->seconds);
     const QString copy = awaitTask(shrink.atQuality(_speech, bitsPerSecond));
@@ -215,8 +215,8 @@ class AudioShrinkTest : public QObject {
     AudioShrink shrink(conversion);
     const QString broken = temp.filePath("broken.m4a");
     QVERIFY(MediaFixtures::bytes(broken, "not sound at all"));
-    QCOMPARE(awaitTask(shrink._measure(broken)).has_value(), false);
-    QCOMPARE(awaitTask(shrink._measure(temp.filePath("missing.m4a"))).has_value(), false);
+    QCOMPARE(awaitTask(shrink.measure(broken)).has_value(), false);
+    QCOMPARE(awaitTask(shrink.measure(temp.filePath("missing.m4a"))).has_value(), false);
     QCOMPARE(awaitTask(shrink.atQuality(broken, 12000)), broken);
   }
 };

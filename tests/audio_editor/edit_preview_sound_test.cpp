@@ -97,7 +97,7 @@ class EditPreviewSoundTest : public QObject {
 
     SpeakerTap tap;
     QTest::qWait(200);
-    model._playPause();
+    model.playPause();
     QVERIFY(model.playing());
     QTRY_VERIFY_WITH_TIMEOUT(!model.playing(), 15000);
     QTest::qWait(300);
@@ -128,7 +128,7 @@ class EditPreviewSoundTest : public QObject {
     model.setSemitones(12);
     SpeakerTap tap;
     QTest::qWait(200);
-    model._playPause();
+    model.playPause();
     QTRY_VERIFY_WITH_TIMEOUT(!model.playing(), 15000);
     QTest::qWait(300);
     const Heard heard = measure(tap.finish());

@@ -167,7 +167,7 @@ class EditorToolsTest : public QObject {
     QVERIFY(editor);
     AudioEditModel& model = *editor->model;
     model.setSelection(selection);
-    model._moveTo(playMs);
+    model.moveTo(playMs);
     awaitTask(tool(*editor->tools));
     QCOMPARE(model.message(), std::nullopt);
     QCOMPARE(model.history().size(), 2);
@@ -339,7 +339,7 @@ class EditorToolsTest : public QObject {
     if (mono && !QFile::exists(monoSound)) QVERIFY(TestSounds::tone(monoSound, 10, 1));
     auto editor = open(mono ? monoSound : _stereo);
     QVERIFY(editor);
-    editor->model->_moveTo(playMs);
+    editor->model->moveTo(playMs);
     const QStringList files = QDir(editor->model->workFolder()).entryList(QDir::Files);
     awaitTask(tool(*editor->tools));
     QCOMPARE(editor->said, said.isEmpty() ? QStringList() : QStringList{said});
@@ -388,7 +388,7 @@ class EditorToolsTest : public QObject {
     auto editor = open(_stereo);
     QVERIFY(editor);
     AudioEditModel& model = *editor->model;
-    model._moveTo(4000);
+    model.moveTo(4000);
     awaitTask(editor->tools->split());
     QCOMPARE(model.message(), std::nullopt);
     QCOMPARE(editor->handed.size(), 1);
@@ -403,7 +403,7 @@ class EditorToolsTest : public QObject {
     auto editor = open(_stereo);
     QVERIFY(editor);
     editor->refuseNewSounds = true;
-    editor->model->_moveTo(4000);
+    editor->model->moveTo(4000);
     awaitTask(editor->tools->split());
     QCOMPARE(editor->model->message(), std::optional<QString>("Could not keep the new sound."));
     QCOMPARE(editor->model->history().size(), 1);
@@ -438,7 +438,7 @@ class EditorToolsTest : public QObject {
     QVERIFY(MediaFixtures::ffmpeg(QStringList{"-f", "lavfi", "-i", "sine=frequency=880:duration=1"} + format, sound));
     auto editor = open(_stereo);
     QVERIFY(editor);
-    editor->model->_moveTo(2000);
+    editor->model->moveTo(2000);
     awaitTask(editor->tools->addSound(sound));
     QCOMPARE(editor->model->message(), std::nullopt);
     // Compressed formats carry a little padding; the sound goes in whole, at the play line.
@@ -466,7 +466,7 @@ class EditorToolsTest : public QObject {
     QCoro::Task<> adding = editor->tools->addSound(_folder.filePath("endless.wav"));
     QCOMPARE(editor->model->busy(), std::optional<QString>("Adding the sound…"));
     QTRY_COMPARE_WITH_TIMEOUT(_runner.runningCount(), 1, 10000);
-    editor->model->_cancel();
+    editor->model->cancel();
     awaitTask(std::move(adding));
     QCOMPARE(editor->model->message(), std::optional<QString>("Cancelled. Nothing was changed."));
     QCOMPARE(editor->model->history().size(), 1);

@@ -48,8 +48,8 @@ private slots:
     QTest::addRow("gain down") << SoundEffects::gain(-3) << "volume=-3.0dB";
     QTest::addRow("fade in") << SoundEffects::fadeIn(2000) << "afade=t=in:st=0:d=2.000";
     QTest::addRow("fade out") << SoundEffects::fadeOut(1234) << "afade=t=out:st=0:d=1.234";
-    QTest::addRow("seconds") << SoundEffects::_s(1500) << "1.500";
-    QTest::addRow("seconds under one") << SoundEffects::_s(7) << "0.007";
+    QTest::addRow("seconds") << SoundEffects::seconds(1500) << "1.500";
+    QTest::addRow("seconds under one") << SoundEffects::seconds(7) << "0.007";
   }
   void filterTexts() {
     QFETCH(QString, text);

@@ -94,7 +94,7 @@ private slots:
     QFETCH(QStringList, keys);
     QStringList made;
     for (const ChunkedTranscriber::Piece& piece : ChunkedTranscriber::piecesOf(milliseconds(total), seconds(30))) {
-      made << TranscriptJournal::_keyOf(piece.start, piece.length);
+      made << TranscriptJournal::keyOf(piece.start, piece.length);
     }
     QCOMPARE(made, keys);
     QCOMPARE(ChunkedTranscriber::constant().pieceLength(), milliseconds(30000));
@@ -143,7 +143,7 @@ private slots:
     for (int i = 0; i < lengths.size(); ++i) {
       QVERIFY2(qAbs(first.seconds[i] * 1000 - lengths[i]) < 10, "each piece holds its length of sound");
       expected << words(start, start + 1000, QStringLiteral("piece %1").arg(i));
-      keys << TranscriptJournal::_keyOf(milliseconds(start), milliseconds(lengths[i]));
+      keys << TranscriptJournal::keyOf(milliseconds(start), milliseconds(lengths[i]));
       start += lengths[i];
     }
     QCOMPARE(*result, expected);
@@ -274,14 +274,14 @@ private slots:
     QFETCH(QByteArray, text);
     QFETCH(QStringList, keys);
     QFETCH(Words, first);
-    const TranscriptJournal::Pieces pieces = TranscriptJournal::_read(QString::fromUtf8(text));
+    const TranscriptJournal::Pieces pieces = TranscriptJournal::readPieces(QString::fromUtf8(text));
     QCOMPARE(pieces.keys(), keys);
     if (!keys.isEmpty()) QCOMPARE(*pieces.find(keys.first()), first);
   }
 
   void journalTextThatIsNotJsonFails() {
-    QVERIFY(TranscriptJournal::_read(std::nullopt).isEmpty());
-    QVERIFY_THROWS_EXCEPTION(std::exception, TranscriptJournal::_read(QStringLiteral("{\"pieces\":")));
+    QVERIFY(TranscriptJournal::readPieces(std::nullopt).isEmpty());
+    QVERIFY_THROWS_EXCEPTION(std::exception, TranscriptJournal::readPieces(QStringLiteral("{\"pieces\":")));
   }
 
   void hash_data() {
@@ -294,7 +294,7 @@ private slots:
   void hash() {
     QFETCH(QString, text);
     QFETCH(QString, hash);
-    QCOMPARE(TranscriptJournal::_hash(text), hash);
+    QCOMPARE(TranscriptJournal::hash(text), hash);
   }
 
   void aRecordingWithoutALengthIsWrittenDownWhole() {

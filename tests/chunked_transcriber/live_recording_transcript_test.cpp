@@ -43,7 +43,7 @@ private slots:
     QVERIFY(completedWithNone(live.words()));
 
     live.cancel();
-    live._done(QStringLiteral("late words"), QList<TimedWords>{TimedWords(seconds(0), seconds(1), "late")});
+    live.done(QStringLiteral("late words"), QList<TimedWords>{TimedWords(seconds(0), seconds(1), "late")});
     QVERIFY(completedWithNone(live.text()));
     QVERIFY(completedWithNone(live.words()));
   }
@@ -63,7 +63,7 @@ private slots:
     QVERIFY(!awaitTask(DeviceTranscriber::available()));
     QVERIFY(!awaitTask(DeviceTranscriber::piece(QStringLiteral("/nowhere/piece.wav"), seconds(30))));
     // The settings of this test's own home prefer the device; it still has nothing.
-    QVERIFY(!awaitTask(ChunkedTranscriber::_deviceFirst(QStringLiteral("/nowhere/piece.wav"), seconds(30))));
+    QVERIFY(!awaitTask(ChunkedTranscriber::deviceFirst(QStringLiteral("/nowhere/piece.wav"), seconds(30))));
     QVERIFY(TranscriptionSettings::instance().preferDevice());
   }
 };

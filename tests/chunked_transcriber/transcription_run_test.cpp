@@ -43,7 +43,7 @@ struct SpeechRun {
         preferences(temp.path() + "/preferences.json"),
         settings(preferences),
         assets(temp.path() + "/assets"),
-        whisper([support = support, decoding] { return std::make_unique<_WhisperGgmlEngine>(support, decoding); },
+        whisper([support = support, decoding] { return std::make_unique<WhisperGgmlEngine>(support, decoding); },
                 settings, assets),
         chunked(30s, &whisper, support) {
     made = WhisperFixtures::tinyModel(support + "/ggml-base.bin") && QDir().mkpath(folder) &&

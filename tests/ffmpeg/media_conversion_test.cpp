@@ -49,7 +49,7 @@ private:
     QCOMPARE(wav.channels(), channels);
     QVERIFY2(std::abs(wav.durationMs() - ms) <= tolerance,
              qPrintable(QStringLiteral("%1 ms, expected %2").arg(wav.durationMs()).arg(ms)));
-    QCOMPARE(awaitTask(_conversion->_sampleRate(path)), std::optional<int>(44100));
+    QCOMPARE(awaitTask(_conversion->sampleRate(path)), std::optional<int>(44100));
   }
 
   QString failureOf(QCoro::Task<> task) {
@@ -65,7 +65,7 @@ private:
     const QStringList inputs{path};
     const QString graph = soundGraph(SoundSteps::keep(0, 500), QStringLiteral("mono"), 1000);
     if (operation == "preview") co_await _conversion->audioPreviewWav(path);
-    if (operation == "graph") co_await _conversion->runAudioGraph(inputs, graph, _conversion->_fresh("wav"));
+    if (operation == "graph") co_await _conversion->runAudioGraph(inputs, graph, _conversion->fresh("wav"));
     if (operation == "edit") co_await _conversion->editAudio(path, 0ms, 1000ms);
     if (operation == "shrink") co_await _conversion->shrinkAudio(path, 32000);
   }
@@ -134,7 +134,7 @@ private slots:
     QFETCH(qint64, tolerance);
     // The second input differs in rate and channels from the first, as a picked file may.
     const QStringList inputs{input("ten.wav"), input("two at 22 kHz.wav")};
-    const QString out = _conversion->_fresh("wav");
+    const QString out = _conversion->fresh("wav");
     awaitTask(_conversion->runAudioGraph(inputs, soundGraph(step, layout, 10000), out));
     checkWorkingWav(out, lengthMs, channels, tolerance);
   }
@@ -160,7 +160,7 @@ private slots:
     QFETCH(qint64, shortestMs);
     QFETCH(qint64, longestMs);
     const QStringList inputs{input("pause.wav")};
-    const QString out = _conversion->_fresh("wav");
+    const QString out = _conversion->fresh("wav");
     awaitTask(_conversion->runAudioGraph(inputs, soundGraph(SoundSteps::effect(0, 3500, filter), "stereo", 3500), out));
     checkWorkingWav(out, (shortestMs + longestMs) / 2, 2, (longestMs - shortestMs) / 2);
   }
@@ -196,7 +196,7 @@ private slots:
     const std::optional<std::chrono::milliseconds> length = awaitTask(_conversion->videoLength(out));
     QVERIFY(length);
     QVERIFY2(std::abs(length->count() - lengthMs) <= 50, qPrintable(QString::number(length->count())));
-    QCOMPARE(awaitTask(_conversion->_sampleRate(out)), std::optional<int>(44100));
+    QCOMPARE(awaitTask(_conversion->sampleRate(out)), std::optional<int>(44100));
   }
 
   void smallerCopy_data() {
@@ -209,7 +209,7 @@ private slots:
     QFETCH(int, bitsPerSecond);
     QFETCH(int, sampleRate);
     const QString out = awaitTask(_conversion->shrinkAudio(input("ten.wav"), bitsPerSecond));
-    QCOMPARE(awaitTask(_conversion->_sampleRate(out)), std::optional<int>(sampleRate));
+    QCOMPARE(awaitTask(_conversion->sampleRate(out)), std::optional<int>(sampleRate));
     QVERIFY(QFileInfo(out).size() < QFileInfo(input("ten.wav")).size() / 5);
   }
 
@@ -284,7 +284,7 @@ private slots:
   void cancelEndsALongRun() {
     TestSounds::EndlessWav endless(input("endless.wav"));
     QVERIFY(endless.ready());
-    const QString out = _conversion->_fresh("wav");
+    const QString out = _conversion->fresh("wav");
     const QStringList inputs{input("endless.wav")};
     const QString graph = soundGraph(SoundSteps::remove(1000, 2500), "mono", 3600000);
     QCoro::Task<> running = _conversion->runAudioGraph(inputs, graph, out);
@@ -330,7 +330,7 @@ private slots:
     const std::optional<std::chrono::milliseconds> length = awaitTask(_conversion->videoLength(input(name)));
     QCOMPARE(length.has_value(), lengthMs.has_value());
     if (length) QVERIFY2(std::abs(length->count() - *lengthMs) <= 30, qPrintable(QString::number(length->count())));
-    QTEST(awaitTask(_conversion->_sampleRate(input(name))), "sampleRate");
+    QTEST(awaitTask(_conversion->sampleRate(input(name))), "sampleRate");
     QTEST(int(_log.size()), "logLines");
     if (!_log.isEmpty()) {
       QVERIFY(_log[0].startsWith("video length: "));
@@ -340,8 +340,8 @@ private slots:
 
   void freshNamesNeverRepeat() {
     MediaConversion other(_runner, _scratch);
-    const QString first = _conversion->_fresh("wav");
-    const QString second = other._fresh("m4a");
+    const QString first = _conversion->fresh("wav");
+    const QString second = other.fresh("m4a");
     const QRegularExpression form("^" + QRegularExpression::escape(_scratch) + R"(/(\d{13})-(\d+)\.(wav|m4a)$)");
     const QRegularExpressionMatch a = form.match(first);
     const QRegularExpressionMatch b = form.match(second);

@@ -70,17 +70,17 @@ class MediaDraftsTest : public QObject {
 
  private slots:
   void keysAndFingerprints() {
-    const QString key = MediaDrafts::_key("/home/ann/Documents/recordings/Talk.m4a");
+    const QString key = MediaDrafts::keyOf("/home/ann/Documents/recordings/Talk.m4a");
     QCOMPARE(key.size(), 31);
     QVERIFY(key.startsWith("audio_edit-"));
-    QCOMPARE(MediaDrafts::_key("/home/ann/Documents/recordings/Talk.m4a"), key);
-    QVERIFY(MediaDrafts::_key("/home/ann/Documents/recordings/Talk 2.m4a") != key);
+    QCOMPARE(MediaDrafts::keyOf("/home/ann/Documents/recordings/Talk.m4a"), key);
+    QVERIFY(MediaDrafts::keyOf("/home/ann/Documents/recordings/Talk 2.m4a") != key);
     // SHA-1 of "a" is 86f7e437faa5a7fce15d1ddcb9eaeaea377667b8.
-    QCOMPARE(MediaDrafts::_key("a"), QString("audio_edit-86f7e437faa5a7fce15d"));
-    QCOMPARE(MediaDrafts::_fingerprint(""), QString("cbf29ce484222325"));
-    QCOMPARE(MediaDrafts::_fingerprint("a"), QString("af63dc4c8601ec8c"));
+    QCOMPARE(MediaDrafts::keyOf("a"), QString("audio_edit-86f7e437faa5a7fce15d"));
+    QCOMPARE(MediaDrafts::fingerprint(""), QString("cbf29ce484222325"));
+    QCOMPARE(MediaDrafts::fingerprint("a"), QString("af63dc4c8601ec8c"));
     // FNV-1a of "aa" is 089c4307b54596b7: the leading zero is left out.
-    QCOMPARE(MediaDrafts::_fingerprint("aa"), QString("89c4307b54596b7"));
+    QCOMPARE(MediaDrafts::fingerprint("aa"), QString("89c4307b54596b7"));
   }
 
   void aSavedDraftLoadsBeforeAndAfterItReachesTheDisk() {
@@ -91,7 +91,7 @@ class MediaDraftsTest : public QObject {
     QCOMPARE(awaitTask(drafts.load("/r/Talk.m4a")), std::optional(draft("/w/one.wav")));
     disk.gate.release();
     QTRY_COMPARE_WITH_TIMEOUT(disk.writes.load(), 1, 10000);
-    const QString file = drafts.fileOf(MediaDrafts::_key("/r/Talk.m4a"));
+    const QString file = drafts.fileOf(MediaDrafts::keyOf("/r/Talk.m4a"));
     QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(file + ".tmp") && QFile::exists(file), 10000);
     MediaDrafts again(_folder.filePath("first"));
     QCOMPARE(awaitTask(again.load("/r/Talk.m4a")), std::optional(draft("/w/one.wav")));
@@ -127,7 +127,7 @@ class MediaDraftsTest : public QObject {
     disk.gate.release(10);
     QTRY_VERIFY_WITH_TIMEOUT(cleared, 10000);
     QCOMPARE(disk.writes.load(), 1);
-    QVERIFY(!QFile::exists(drafts.fileOf(MediaDrafts::_key("/r/Talk.m4a"))));
+    QVERIFY(!QFile::exists(drafts.fileOf(MediaDrafts::keyOf("/r/Talk.m4a"))));
     QCOMPARE(awaitTask(drafts.load("/r/Talk.m4a")), std::nullopt);
   }
 
@@ -145,7 +145,7 @@ class MediaDraftsTest : public QObject {
     QFETCH(bool, logged);
     MediaDrafts drafts(_folder.filePath("damaged"));
     QDir().mkpath(drafts.folder());
-    QFile file(drafts.fileOf(MediaDrafts::_key("/r/Talk.m4a")));
+    QFile file(drafts.fileOf(MediaDrafts::keyOf("/r/Talk.m4a")));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(content);
     file.close();
@@ -164,7 +164,7 @@ class MediaDraftsTest : public QObject {
     MediaDrafts drafts(temp.filePath("support/drafts"));
     EditorFiles files(drafts, temp.filePath("support"));
     const QString talk = "/r/Talk.m4a", meeting = "/r/Meeting.m4a", lecture = "/r/Lecture.m4a";
-    QCOMPARE(files.workFolderOf(talk), temp.filePath("support/audio_edit/") + MediaDrafts::_fingerprint(talk));
+    QCOMPARE(files.workFolderOf(talk), temp.filePath("support/audio_edit/") + MediaDrafts::fingerprint(talk));
     const QString work = files.workFolderOf(talk);
     QVERIFY(touch(work + "/step-1-0.wav") && touch(work + "/clip-1-1.wav"));
     drafts.save(talk, {{"work", work + "/step-1-0.wav"}, {"clip", work + "/clip-1-1.wav"}, {"volume", 2.0}});
@@ -179,8 +179,8 @@ class MediaDraftsTest : public QObject {
     QCOMPARE(QDir(moved).entryList(QDir::Files, QDir::Name), QStringList({"clip-1-1.wav", "step-1-0.wav"}));
     QCOMPARE(awaitTask(drafts.load(talk)), std::nullopt);
     QVERIFY(!QFileInfo::exists(work));
-    QTRY_VERIFY(QFile::exists(drafts.fileOf(MediaDrafts::_key(meeting))));
-    QVERIFY(!QFile::exists(drafts.fileOf(MediaDrafts::_key(talk))));
+    QTRY_VERIFY(QFile::exists(drafts.fileOf(MediaDrafts::keyOf(meeting))));
+    QVERIFY(!QFile::exists(drafts.fileOf(MediaDrafts::keyOf(talk))));
 
     // Renamed while open in the editor: moved when the editor lets go.
     files.hold(meeting);

@@ -106,18 +106,18 @@ class SavingTest : public QObject {
     const QString notes = temp.filePath("Notes | 2.m4a");
     QVERIFY(bytes(talk, QByteArray(512, 'a')));
     QVERIFY(bytes(notes, QByteArray(7, 'n')));
-    QCOMPARE(awaitTask(saved._wasSaved(talk)), false);  // no list yet
+    QCOMPARE(awaitTask(saved.wasSaved(talk)), false);  // no list yet
 
-    awaitTask(saved._markSaved(talk));
-    awaitTask(saved._markSaved(notes));
-    awaitTask(saved._markSaved(talk));
+    awaitTask(saved.markSaved(talk));
+    awaitTask(saved.markSaved(notes));
+    awaitTask(saved.markSaved(talk));
     QCOMPARE(contentOf(list), QByteArray("Talk.m4a|512\nNotes | 2.m4a|7"));
-    QCOMPARE(awaitTask(saved._wasSaved(talk)), true);
+    QCOMPARE(awaitTask(saved.wasSaved(talk)), true);
 
     QVERIFY(bytes(talk, QByteArray(513, 'a')));  // changed since
-    QCOMPARE(awaitTask(saved._wasSaved(talk)), false);
+    QCOMPARE(awaitTask(saved.wasSaved(talk)), false);
     QVERIFY(QFile::rename(notes, temp.filePath("Renamed.m4a")));
-    QCOMPARE(awaitTask(saved._wasSaved(temp.filePath("Renamed.m4a"))), false);
+    QCOMPARE(awaitTask(saved.wasSaved(temp.filePath("Renamed.m4a"))), false);
   }
 
   // A save finishes after its screen has gone: the list's object may go before the mark it
@@ -132,7 +132,7 @@ class SavingTest : public QObject {
     QList<QFuture<void>> waiting;
     for (int i = 0; i < workers; ++i) waiting << QtConcurrent::run([&busy] { busy.acquire(); });
     auto saved = std::make_unique<SavedRecordings>(list);
-    QCoro::Task<void> marking = saved->_markSaved(talk);
+    QCoro::Task<void> marking = saved->markSaved(talk);
     saved.reset();
     busy.release(workers);
     awaitTask(std::move(marking));
@@ -149,8 +149,8 @@ class SavingTest : public QObject {
     SavedRecordings saved(temp.filePath("saved_to_phone.txt"));
     QStringList logged;
     setDebugLogSink([&logged](const QString& line) { logged << line; });
-    awaitTask(saved._markSaved(talk));
-    QCOMPARE(awaitTask(saved._wasSaved(talk)), true);
+    awaitTask(saved.markSaved(talk));
+    QCOMPARE(awaitTask(saved.wasSaved(talk)), true);
     QVERIFY(!logged.isEmpty());
     QVERIFY(QFileInfo(temp.filePath("saved_to_phone.txt")).isDir());
   }

@@ -84,7 +84,7 @@ struct DownloadFixture {
                               .arg(QString::fromLatin1(sha1Of(served)), QString::fromLatin1(baseSha1));
     const QString folder = models;
     whisper = std::make_unique<WhisperTranscriber>(
-        [folder] { return std::make_unique<_WhisperGgmlEngine>(folder, WhisperDecoding{0.0f}); }, settings, assets,
+        [folder] { return std::make_unique<WhisperGgmlEngine>(folder, WhisperDecoding{0.0f}); }, settings, assets,
         SpeechModels::parse(table));
     awaitTask([](TranscriptionSettings& s) -> QCoro::Task<> { co_await s.load(); }(settings));
   }

@@ -30,8 +30,8 @@ private slots:
   void cleanupTestCase() { setDebugLogSink(nullptr); }
 
   void modelPaths() {
-    QCOMPARE(_WhisperGgmlEngine(_models).modelPath("base"), _models + "/ggml-base.bin");
-    QCOMPARE(_WhisperGgmlEngine(_models).modelPath("base.en"), _models + "/ggml-base.en.bin");
+    QCOMPARE(WhisperGgmlEngine(_models).modelPath("base"), _models + "/ggml-base.bin");
+    QCOMPARE(WhisperGgmlEngine(_models).modelPath("base.en"), _models + "/ggml-base.en.bin");
     QCOMPARE(createEngine()->modelPath("base"), StandardFolders::instance().support() + "/ggml-base.bin");
   }
 
@@ -62,7 +62,7 @@ private slots:
     QFETCH(QString, language);
     QFETCH(QString, model);
     QFETCH(QString, asked);
-    QCOMPARE(_WhisperGgmlEngine::_lang(language, model), asked);
+    QCOMPARE(WhisperGgmlEngine::lang(language, model), asked);
   }
 
   void timedWordsAreTheSegmentsTrimmedInMicroseconds() {
@@ -78,7 +78,7 @@ private slots:
     }
 
     QVERIFY(!expected.isEmpty());
-    _WhisperGgmlEngine engine(_models, _fast);
+    WhisperGgmlEngine engine(_models, _fast);
     QList<int> progress;
     const QList<TimedWords> words = awaitTask(
         engine.transcribeTimed(_speech, "auto", "base", [&progress](int percent) { progress.append(percent); }));
@@ -106,7 +106,7 @@ private slots:
   void anUnreadableRecordingIsAStateError() {
     QFETCH(QString, audio);
     QFETCH(QString, model);
-    _WhisperGgmlEngine engine(_models, _fast);
+    WhisperGgmlEngine engine(_models, _fast);
     for (bool timed : {false, true}) {
       try {
         if (timed) {

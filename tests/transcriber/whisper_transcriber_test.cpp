@@ -100,7 +100,7 @@ private slots:
   // and is got again like one never installed.
   void aDamagedModelIsSetAsideBeforeTheRecogniserSeesIt() {
     WhisperFixture f;
-    WhisperTranscriber whisper([&f] { return std::make_unique<_WhisperGgmlEngine>(f.dir.path() + "/support"); },
+    WhisperTranscriber whisper([&f] { return std::make_unique<WhisperGgmlEngine>(f.dir.path() + "/support"); },
                                f.settings, f.assets);
     QByteArray noise(200000, Qt::Uninitialized);
     QRandomGenerator(34).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
