@@ -3,10 +3,9 @@
 #include "base/change_notifier.h"
 #include "base/one_shot.h"
 #include "base/value_holder.h"
-#include "platform/audio/microphone_choice.h"
-#include "sound_recorder/mic_recorder.h"
-
 #include "platform/audio/capture_end.h"
+#include "platform/audio/mic_recorder.h"
+#include "platform/audio/microphone_choice.h"
 
 #include <QFuture>
 #include <QHash>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/value_holder.h"
-#include "sound_recorder/mic_recorder.h"
+#include "platform/audio/mic_recorder.h"
 #include "sound_recorder/take_lock.h"
 
 #include <QObject>

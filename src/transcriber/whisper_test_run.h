@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sound_recorder/mic_recorder.h"
+#include "platform/audio/mic_recorder.h"
 
 #include <QObject>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "base/one_shot.h"
 #include "base/state_error.h"
-#include "sound_recorder/mic_recorder.h"
+#include "platform/audio/mic_recorder.h"
 
 #include <QFile>
 #include <QString>

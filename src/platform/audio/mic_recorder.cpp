@@ -1,4 +1,4 @@
-#include "sound_recorder/mic_recorder.h"
+#include "platform/audio/mic_recorder.h"
 
 #include "platform/audio/microphone_recorder.h"
 
