@@ -4,6 +4,7 @@
 #include "app/recording_name_box.h"
 #include "app/transcript_section.h"
 #include "base/detached.h"
+#include "base/recording_names.h"
 #include "media/inline_audio.h"
 #include "platform/clipboard.h"
 #include "ui/dialogs/kelvo_confirm.h"
@@ -203,7 +204,7 @@ QCoro::Task<void> RecordingCard::_rename() {
   const std::optional<QString> typed =
       co_await askText(this, current, KelvoTextKind::plain, QStringLiteral("Rename"), QStringLiteral("Rename"));
   if (!self || !typed) co_return;
-  const std::optional<QString> name = RecordingCardRules::renameTo(*typed, current);
+  const std::optional<QString> name = RecordingNames::renameTo(*typed, current);
   if (!name || !_actions.onRename) co_return;
   co_await _actions.onRename(*name);
 }

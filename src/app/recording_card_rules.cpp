@@ -26,14 +26,6 @@ QList<RecordingMenuRow> menuRows(const RecordingWords& words, const RecordingCar
   return rows;
 }
 
-std::optional<QString> renameTo(const QString& typed, const QString& current) {
-  static const QRegularExpression forbidden(QStringLiteral("[\\\\/:*?\"<>|]"));
-  QString name = typed.trimmed();
-  name.remove(forbidden);
-  if (name.isEmpty() || name == current) return std::nullopt;
-  return name;
-}
-
 qsizetype wordCount(const QString& text) {
   static const QRegularExpression space(QStringLiteral("\\s+"));
   const QString trimmed = text.trimmed();

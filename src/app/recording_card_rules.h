@@ -7,8 +7,6 @@
 #include <QList>
 #include <QString>
 
-#include <optional>
-
 // Which of a card's flows exist. A flow that is not there yet shows no button or menu row,
 // never one that does nothing.
 struct RecordingCardFlows {
@@ -39,10 +37,6 @@ inline const QString kSmallerLabel = DesktopWords::kSaveSmallerCopy;
 
 // The "More" menu's rows, in order, for the transcript state and the flows there are.
 QList<RecordingMenuRow> menuRows(const RecordingWords& words, const RecordingCardFlows& flows);
-
-// The name a typed answer renames to: trimmed, without the characters a file name may not
-// hold (\ / : * ? " < > |). None when that leaves nothing or the current name.
-std::optional<QString> renameTo(const QString& typed, const QString& current);
 
 // Words in the text: the pieces between runs of white space.
 qsizetype wordCount(const QString& text);

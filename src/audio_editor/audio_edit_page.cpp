@@ -1,6 +1,5 @@
 #include "audio_editor/audio_edit_page.h"
 
-#include "app/recording_card_rules.h"
 #include "audio_editor/edit_page_words.h"
 #include "audio_editor/editor_tool_cards.h"
 #include "audio_editor/editor_tools.h"
@@ -8,6 +7,7 @@
 #include "audio_editor/sound_waveform.h"
 #include "audio_editor/time_ruler.h"
 #include "base/detached.h"
+#include "base/recording_names.h"
 #include "ui/app_bar/icon_button.h"
 #include "ui/app_bar/kelvo_app_bar.h"
 #include "ui/dialogs/fitting_scroll_area.h"
@@ -280,7 +280,7 @@ QCoro::Task<> AudioEditPage::renameRecording() {
   const std::optional<QString> answer =
       co_await askText(this, _model->name(), KelvoTextKind::plain, QStringLiteral("Rename"), QStringLiteral("Rename"));
   if (!self || !answer) co_return;
-  const std::optional<QString> name = RecordingCardRules::renameTo(*answer, _model->name());
+  const std::optional<QString> name = RecordingNames::renameTo(*answer, _model->name());
   if (!name) co_return;
   if (_onRename) co_await _onRename(*name);
   if (self && _model->isOpen()) _model->setName(*name);

@@ -12,8 +12,8 @@ QStringList labels(const QList<RecordingMenuRow>& rows) {
 }
 }  // namespace
 
-// What a recording's card decides without its widgets: its menu, the names it renames to
-// and what copying the words reports.
+// What a recording's card decides without its widgets: its menu and what copying the words
+// reports.
 class RecordingCardRulesTest : public QObject {
   Q_OBJECT
 private slots:
@@ -46,23 +46,6 @@ private slots:
     QCOMPARE(labels(menu), rows);
     QCOMPARE(menu.last().value, QStringLiteral("delete"));
     QVERIFY(menu.last().destructive);
-  }
-
-  void renamingCleansTheTypedName_data() {
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<std::optional<QString>>("name");
-    QTest::addRow("spaces round and a question mark") << "  My talk? " << std::optional<QString>("My talk");
-    QTest::addRow("only question marks") << "???" << std::optional<QString>();
-    QTest::addRow("the current name") << " Talk " << std::optional<QString>();
-    QTest::addRow("every character a file name may not hold")
-        << "a\\b/c:d*e?f\"g<h>i|j" << std::optional<QString>("abcdefghij");
-    QTest::addRow("quotes and shell signs stay") << "It's $(here)" << std::optional<QString>("It's $(here)");
-    QTest::addRow("nothing typed") << "   " << std::optional<QString>();
-  }
-  void renamingCleansTheTypedName() {
-    QFETCH(QString, typed);
-    QFETCH(std::optional<QString>, name);
-    QCOMPARE(renameTo(typed, "Talk"), name);
   }
 
   void copyingCountsTheWords_data() {

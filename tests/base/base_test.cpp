@@ -1,5 +1,6 @@
 #include "base/debug_log.h"
 #include "base/one_shot.h"
+#include "base/recording_names.h"
 #include "base/value_holder.h"
 #include "support/await_task.h"
 
@@ -48,6 +49,23 @@ private slots:
     }
     QVERIFY(future.isFinished());
     QCOMPARE(future.result(), 0);
+  }
+
+  void renamingCleansTheTypedName_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<std::optional<QString>>("name");
+    QTest::addRow("spaces round and a question mark") << "  My talk? " << std::optional<QString>("My talk");
+    QTest::addRow("only question marks") << "???" << std::optional<QString>();
+    QTest::addRow("the current name") << " Talk " << std::optional<QString>();
+    QTest::addRow("every character a file name may not hold")
+        << "a\\b/c:d*e?f\"g<h>i|j" << std::optional<QString>("abcdefghij");
+    QTest::addRow("quotes and shell signs stay") << "It's $(here)" << std::optional<QString>("It's $(here)");
+    QTest::addRow("nothing typed") << "   " << std::optional<QString>();
+  }
+  void renamingCleansTheTypedName() {
+    QFETCH(QString, typed);
+    QFETCH(std::optional<QString>, name);
+    QCOMPARE(RecordingNames::renameTo(typed, "Talk"), name);
   }
 
   void debugLogWritesContextAndErrorOnOneLine() {
