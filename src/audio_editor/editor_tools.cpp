@@ -7,6 +7,7 @@
 #include "base/detached.h"
 #include "base/on_worker.h"
 #include "ffmpeg/media_conversion.h"
+#include "ffmpeg/tempo_filters.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -189,7 +190,7 @@ QCoro::Task<> EditorTools::gain(double db) {
 QCoro::Task<> EditorTools::speed(double factor) {
   const std::optional<double> changed = speedFactor(factor);
   if (!changed) co_return;
-  co_await _effect(QStringLiteral("Changing the speed…"), SoundEffects::speed(*changed));
+  co_await _effect(QStringLiteral("Changing the speed…"), TempoFilters::speed(*changed));
 }
 
 QCoro::Task<> EditorTools::equalizer(double bassDb, double trebleDb) {

@@ -2,36 +2,11 @@
 
 #include <QStringList>
 
-#include <cmath>
-#include <stdexcept>
-#include <string>
-
 namespace SoundEffects {
 
 namespace {
 QString decimals(double value, int places) { return QString::number(value, 'f', places); }
 }  // namespace
-
-void checkFactor(double factor, const char* what) {
-  if (std::isfinite(factor) && factor > 0) return;
-  throw std::invalid_argument(std::string(what) + " must be a finite number above 0, not " +
-                              QString::number(factor).toStdString());
-}
-
-QString speed(double factor) {
-  checkFactor(factor, "a speed");
-  QStringList filters;
-  while (factor > 2.0) {
-    filters << QStringLiteral("atempo=2.0");
-    factor /= 2.0;
-  }
-  while (factor < 0.5) {
-    filters << QStringLiteral("atempo=0.5");
-    factor *= 2.0;
-  }
-  filters << QStringLiteral("atempo=") + decimals(factor, 4);
-  return filters.join(QLatin1Char(','));
-}
 
 QString equalizer(double bassDb, double trebleDb) {
   QStringList filters;

@@ -14,12 +14,6 @@ struct FixedEffect {
 // exactly the decimals each filter asks for, whatever the user's locale.
 namespace SoundEffects {
 
-// A tempo change by `factor` with the pitch kept, as a chain of atempo filters, each
-// within the 0.5 … 2.0 that atempo accepts. Throws std::invalid_argument for a factor that is
-// not a finite number above 0 (no chain of halvings or doublings ever reaches one).
-QString speed(double factor);
-// Throws std::invalid_argument naming `what` unless `factor` is a finite number above 0.
-void checkFactor(double factor, const char* what);
 // Bass and treble shelves; both 0 give the empty text (no filter).
 QString equalizer(double bassDb, double trebleDb);
 QString gain(double db);

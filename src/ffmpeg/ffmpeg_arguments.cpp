@@ -1,6 +1,6 @@
 #include "ffmpeg/ffmpeg_arguments.h"
 
-#include "audio_editor/sound_effects.h"
+#include "ffmpeg/tempo_filters.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -12,10 +12,10 @@ bool nearOne(double x) { return std::abs(x - 1.0) < 0.0005; }
 }  // namespace
 
 double audioPitchFactor(bool keepPitch, double semitones, double speed) {
-  SoundEffects::checkFactor(speed, "a speed");
+  TempoFilters::checkFactor(speed, "a speed");
   if (!std::isfinite(semitones)) throw std::invalid_argument("semitones must be a finite number");
   const double factor = (keepPitch ? 1.0 / speed : speed) * std::pow(2.0, semitones / 12.0);
-  SoundEffects::checkFactor(factor, "a pitch factor");
+  TempoFilters::checkFactor(factor, "a pitch factor");
   return factor;
 }
 
@@ -73,9 +73,9 @@ QStringList editFilters(const EditOptions& options, std::optional<int> sampleRat
 }
 
 QStringList tempoChain(double x) {
-  SoundEffects::checkFactor(x, "a tempo");
+  TempoFilters::checkFactor(x, "a tempo");
   if (nearOne(x)) return {};
-  return SoundEffects::speed(x).split(QLatin1Char(','));
+  return TempoFilters::speed(x).split(QLatin1Char(','));
 }
 
 QStringList speedFilters(double speed, double factor, std::optional<int> sampleRate) {

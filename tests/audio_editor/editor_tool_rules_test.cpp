@@ -1,5 +1,6 @@
 #include "audio_editor/editor_tool_rules.h"
 #include "audio_editor/sound_effects.h"
+#include "ffmpeg/tempo_filters.h"
 
 #include <QtTest>
 
@@ -72,7 +73,7 @@ class EditorToolRulesTest : public QObject {
     QCOMPARE(gainBusyText(-1), QString("Making it quieter…"));
     QCOMPARE(speedFactor(1.005), std::nullopt);
     QCOMPARE(speedFactor(0.995), std::nullopt);
-    QCOMPARE(SoundEffects::speed(*speedFactor(0.5)), QString("atempo=0.5000"));
+    QCOMPARE(TempoFilters::speed(*speedFactor(0.5)), QString("atempo=0.5000"));
     QCOMPARE(speedFactor(1.05), std::optional(1.05));
     QCOMPARE(equalizerFilter(0.4, -0.4), std::nullopt);
     QCOMPARE(equalizerFilter(3, -2), std::optional<QString>("bass=g=3.0,treble=g=-2.0"));

@@ -33,13 +33,6 @@ private slots:
   void filterTexts_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::addRow("speed 1.25") << SoundEffects::speed(1.25) << "atempo=1.2500";
-    QTest::addRow("speed 3") << SoundEffects::speed(3) << "atempo=2.0,atempo=1.5000";
-    QTest::addRow("speed 0.3") << SoundEffects::speed(0.3) << "atempo=0.5,atempo=0.6000";
-    QTest::addRow("speed exactly 2") << SoundEffects::speed(2) << "atempo=2.0000";
-    QTest::addRow("speed exactly 0.5") << SoundEffects::speed(0.5) << "atempo=0.5000";
-    QTest::addRow("speed 1") << SoundEffects::speed(1) << "atempo=1.0000";
-    QTest::addRow("speed 10") << SoundEffects::speed(10) << "atempo=2.0,atempo=2.0,atempo=2.0,atempo=1.2500";
     QTest::addRow("bass and treble") << SoundEffects::equalizer(3, -2) << "bass=g=3.0,treble=g=-2.0";
     QTest::addRow("treble only") << SoundEffects::equalizer(0, 12) << "treble=g=12.0";
     QTest::addRow("bass only") << SoundEffects::equalizer(-12, 0) << "bass=g=-12.0";

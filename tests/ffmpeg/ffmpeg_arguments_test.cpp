@@ -1,5 +1,5 @@
-#include "audio_editor/sound_effects.h"
 #include "ffmpeg/ffmpeg_arguments.h"
+#include "ffmpeg/tempo_filters.h"
 
 #include <QtTest>
 
@@ -69,6 +69,23 @@ private slots:
     QTEST(FfmpegArguments::needsSampleRate(options), "needsRate");
   }
 
+  // Each atempo within the 0.5 … 2.0 it accepts, the last with four decimals.
+  void tempoFilters_data() {
+    QTest::addColumn<double>("factor");
+    QTest::addColumn<QString>("filter");
+    QTest::addRow("speed 1.25") << 1.25 << "atempo=1.2500";
+    QTest::addRow("speed 3") << 3.0 << "atempo=2.0,atempo=1.5000";
+    QTest::addRow("speed 0.3") << 0.3 << "atempo=0.5,atempo=0.6000";
+    QTest::addRow("speed exactly 2") << 2.0 << "atempo=2.0000";
+    QTest::addRow("speed exactly 0.5") << 0.5 << "atempo=0.5000";
+    QTest::addRow("speed 1") << 1.0 << "atempo=1.0000";
+    QTest::addRow("speed 10") << 10.0 << "atempo=2.0,atempo=2.0,atempo=2.0,atempo=1.2500";
+  }
+  void tempoFilters() {
+    QFETCH(double, factor);
+    QTEST(TempoFilters::speed(factor), "filter");
+  }
+
   // None of these is a speed: every way in refuses it at once, where the atempo chain would
   // halve or double it forever.
   void speedsThatAreNoSpeedAreRefused_data() {
@@ -80,7 +97,7 @@ private slots:
   }
   void speedsThatAreNoSpeedAreRefused() {
     QFETCH(double, speed);
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, SoundEffects::speed(speed));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, TempoFilters::speed(speed));
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, FfmpegArguments::tempoChain(speed));
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, audioPitchFactor(true, 0.0, speed));
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, audioPitchFactor(false, 0.0, speed));

@@ -6,6 +6,7 @@
 #include "base/scratch_folder.h"
 #include "ffmpeg/camera_media_exception.h"
 #include "ffmpeg/media_conversion.h"
+#include "ffmpeg/tempo_filters.h"
 #include "ffmpeg/test_sounds.h"
 #include "platform/ffmpeg_runner.h"
 #include "support/await_task.h"
@@ -122,9 +123,9 @@ private slots:
     QTest::addRow("bass and treble") << SoundSteps::effect(1000, 4000, SoundEffects::equalizer(3, -2)) << "stereo"
                                      << qint64(10000) << 2 << qint64(0);
     QTest::addRow("twice as fast over 2 s")
-        << SoundSteps::effect(2000, 4000, SoundEffects::speed(2)) << "stereo" << qint64(9000) << 2 << qint64(5);
+        << SoundSteps::effect(2000, 4000, TempoFilters::speed(2)) << "stereo" << qint64(9000) << 2 << qint64(5);
     QTest::addRow("a third of the speed")
-        << SoundSteps::effect(0, 10000, SoundEffects::speed(1.0 / 3)) << "stereo" << qint64(30000) << 2 << qint64(50);
+        << SoundSteps::effect(0, 10000, TempoFilters::speed(1.0 / 3)) << "stereo" << qint64(30000) << 2 << qint64(50);
   }
   void everyStepRenders() {
     QFETCH(SoundStep, step);
