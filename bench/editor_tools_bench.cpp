@@ -75,7 +75,7 @@ int measure() {
     std::fprintf(stderr, "could not open the hour: %s\n", qPrintable(model.message().value_or(QString())));
     return 1;
   }
-  const QString working = model.history().first();
+  const QString working = model.history().files().first();
   const qint64 lengthMs = model.lengthMs();
   const auto check = [&model](const char* what) {
     if (!model.message()) return true;

@@ -90,7 +90,7 @@ int measure() {
     std::fprintf(stderr, "the editor could not open the hour: %s\n", qPrintable(model.message().value_or("")));
     return 1;
   }
-  const QString working = model.history().first();
+  const QString working = model.history().files().first();
   ::sync();
   std::vector<double> reads, shows;
   for (int round = 0; round < 11; ++round) {

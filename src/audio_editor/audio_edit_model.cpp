@@ -20,7 +20,6 @@
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -49,12 +48,6 @@ std::optional<QString> strayFileIn(const QJsonObject& draft, const QString& work
     if (!inside) return path;
   }
   return std::nullopt;
-}
-
-// The engine's parts of a closed page, let go of without anyone waiting.
-QCoro::Task<> letGo(AudioEngine& engine, quint32 voice, quint32 source) {
-  if (voice) co_await engine.stop(voice);
-  if (source) co_await engine.disposeSource(source);
 }
 
 // A working file's envelope and its pyramid, both made on a worker.
@@ -88,16 +81,18 @@ AudioEditModel::AudioEditModel(QString path, QString name, Parts parts, QObject*
     : ChangeNotifier(parent),
       _path(std::move(path)),
       _name(std::move(name)),
-      _engine(parts.engine ? *parts.engine : AudioEngine::instance()),
       _conversion(parts.conversion ? *parts.conversion : MediaConversion::instance()),
       _runner(parts.runner ? *parts.runner : FfmpegRunner::instance()),
       _drafts(parts.drafts ? *parts.drafts : MediaDrafts::instance()),
       _files(parts.files ? *parts.files : EditorFiles::instance()),
       _workFolder(_files.workFolderOf(_path)),
-      _ticker(new QTimer(this)) {
+      _preview(new EditPreview(
+          parts.engine ? *parts.engine : AudioEngine::instance(),
+          [this] { return PreviewStretch{lengthMs(), _selection}; }, this)) {
   _files.hold(_path);
-  _ticker->setInterval(kTickMs);
-  connect(_ticker, &QTimer::timeout, this, &AudioEditModel::tick);
+  connect(_preview, &ChangeNotifier::changed, this, &ChangeNotifier::notifyListeners);
+  connect(_preview, &EditPreview::movedOn, this, &AudioEditModel::_follow);
+  connect(_preview, &EditPreview::settingChosen, this, &AudioEditModel::keepDraft);
 }
 
 AudioEditModel::~AudioEditModel() { close(); }
@@ -105,10 +100,7 @@ AudioEditModel::~AudioEditModel() { close(); }
 void AudioEditModel::close() {
   if (_closed) return;
   _closed = true;
-  _ticker->stop();
-  if (_voice || _source) startDetached(letGo(_engine, _voice, _source), QStringLiteral("sound edit"));
-  _voice = 0;
-  _source = 0;
+  _preview->close();
   // A visit that changed nothing (or ended with Done) leaves nothing behind. Until the draft has
   // been looked for, an earlier visit's unfinished edit may be there: it stays.
   const bool unfinished = !_hadDraft || *_hadDraft || isChanged() || _clip;
@@ -173,6 +165,8 @@ QCoro::Task<> AudioEditModel::_openSteps() {
 
   const QJsonValue work = draft ? draft->value(QStringLiteral("work")) : QJsonValue();
   const QJsonValue clip = draft ? draft->value(QStringLiteral("clip")) : QJsonValue();
+  // Drafts written before steps had labels have none.
+  QString label = draft ? draft->value(QStringLiteral("label")).toString() : QString();
   const auto existing = [work, clip] {
     return std::pair(work.isString() && isExistingFile(work.toString()),
                      clip.isString() && isExistingFile(clip.toString()));
@@ -184,6 +178,7 @@ QCoro::Task<> AudioEditModel::_openSteps() {
   if (workExists) {
     working = work.toString();
   } else {
+    label.clear();
     working = fresh(QStringLiteral("step"));
     const QString converted = co_await _conversion.audioPreviewWav(_path);
     const auto move = [converted, working] {
@@ -208,8 +203,7 @@ QCoro::Task<> AudioEditModel::_openSteps() {
   co_await onWorker(clean);
   if (!self || _closed) co_return;
 
-  _history = {working};
-  _index = 0;
+  _history = EditHistory(working, label);
   if (draft) _putBack(*draft);
   co_await show(working);
   if (!self || _closed) co_return;
@@ -231,51 +225,39 @@ void AudioEditModel::_putBack(const QJsonObject& draft) {
     const QJsonValue value = draft.value(QLatin1String(key));
     return value.isDouble() ? value.toDouble() : otherwise;
   };
-  _volume = std::clamp(number("volume", 1.0), kMinVolume, kMaxVolume);
-  _speed = std::clamp(number("speed", 1.0), kMinSpeed, kMaxSpeed);
-  _keepPitch = draft.value(QStringLiteral("keepPitch")) != QJsonValue(false);
-  _semitones = std::clamp(number("semitones", 0.0), -kMaxSemitones, kMaxSemitones);
+  _preview->putBack(EditOptions{number("volume", 1.0), number("speed", 1.0),
+                                draft.value(QStringLiteral("keepPitch")) != QJsonValue(false),
+                                number("semitones", 0.0)});
 }
 
 QCoro::Task<> AudioEditModel::show(QString file) {
   QPointer<AudioEditModel> self(this);
-  pausePreview();
-  if (_voice) {
-    const quint32 voice = std::exchange(_voice, 0);
-    co_await _engine.stop(voice);
-    if (!self) co_return;
-  }
-  if (_source) {
-    const quint32 source = std::exchange(_source, 0);
-    co_await _engine.disposeSource(source);
-    if (!self) co_return;
-  }
+  AudioEngine& engine = _preview->engine();
+  co_await _preview->unload();
+  if (!self) co_return;
 
   // The envelope and the preview's source are read side by side.
   std::exception_ptr readFailure, loadFailure;
-  AudioEngine& engine = _engine;
   QCoro::Task<std::optional<ReadSound>> reading = settle(readSound(file), readFailure);
   QCoro::Task<std::optional<quint32>> loading = settle(engine.loadFile(file), loadFailure);
   std::optional<ReadSound> read = co_await std::move(reading);
   const std::optional<quint32> source = co_await std::move(loading);
   if (!self || _closed) {
-    if (source) startDetached(letGo(engine, 0, *source), QStringLiteral("sound edit"));
+    if (source) EditPreview::disposeLater(engine, *source);
     co_return;
   }
   if (readFailure || loadFailure) {
-    if (source) startDetached(letGo(engine, 0, *source), QStringLiteral("sound edit"));
+    if (source) EditPreview::disposeLater(engine, *source);
     std::rethrow_exception(readFailure ? readFailure : loadFailure);
   }
-  engine.setPitchShiftFilter(*source, true);
 
   const qint64 length = std::max<qint64>(read->wav.durationMs(), 1);
   const qint64 oldLength = lengthMs();
   const bool hadSound = bool(_sound);
-  _source = *source;
+  _preview->take(*source, length);
   _sound = std::make_shared<const SoundWav>(std::move(read->wav));
   _peaks = std::move(read->peaks);
   if (!hadSound || (_window.start == 0 && _window.end >= oldLength) || _window.end > length) _window = {0, length};
-  _playMs = std::clamp<qint64>(_playMs, 0, length);
   if (_selection) {
     const SoundRange clamped{std::clamp<qint64>(_selection->start, 0, length),
                              std::clamp<qint64>(_selection->end, 0, length)};
@@ -289,7 +271,7 @@ QCoro::Task<> AudioEditModel::show(QString file) {
 QCoro::Task<> AudioEditModel::run(QString busyText, Action action) {
   if (_busy || !_sound || _closed) co_return;
   QPointer<AudioEditModel> self(this);
-  pausePreview();
+  _preview->pause();
   _cancelRequested = false;
   _busy = busyText;
   _message.reset();
@@ -316,22 +298,16 @@ QCoro::Task<> AudioEditModel::step(QString busyText, SoundStep pieces, StepOptio
   const auto action = [this, pieces = std::move(pieces), options = std::move(options)]() -> QCoro::Task<> {
     QPointer<AudioEditModel> self(this);
     const QString out = fresh(QStringLiteral("step"));
-    QStringList inputs{_history[_index]};
+    QStringList inputs{_history.current()};
     if (options.other) inputs.append(*options.other);
     const QString layout =
         options.layout.value_or(_sound->channels() == 1 ? QStringLiteral("mono") : QStringLiteral("stereo"));
     const QString graph = soundGraph(pieces, layout, lengthMs());
     co_await _conversion.runAudioGraph(inputs, graph, out);
     if (!self || _closed) co_return;
-    while (_history.size() > _index + 1) forget(_history.takeLast());
-    _history.append(out);
-    _index = int(_history.size()) - 1;
-    while (_history.size() > kHistoryFiles) {
-      forget(_history.takeFirst());
-      --_index;
-    }
+    for (const QString& left : _history.push(out, options.label)) forget(left);
     _selection = options.select;
-    if (options.moveTo) _playMs = *options.moveTo;
+    if (options.moveTo) _preview->moveTo(*options.moveTo);
     co_await show(out);
     if (!self || _closed) co_return;
     keepDraft();
@@ -343,8 +319,8 @@ QCoro::Task<> AudioEditModel::undo() {
   if (!canUndo()) co_return;
   const auto action = [this]() -> QCoro::Task<> {
     QPointer<AudioEditModel> self(this);
-    --_index;
-    co_await show(_history[_index]);
+    _history.undo();
+    co_await show(_history.current());
     if (self && !_closed) keepDraft();
   };
   co_await run(QStringLiteral("Undoing…"), action);
@@ -354,8 +330,8 @@ QCoro::Task<> AudioEditModel::redo() {
   if (!canRedo()) co_return;
   const auto action = [this]() -> QCoro::Task<> {
     QPointer<AudioEditModel> self(this);
-    ++_index;
-    co_await show(_history[_index]);
+    _history.redo();
+    co_await show(_history.current());
     if (self && !_closed) keepDraft();
   };
   co_await run(QStringLiteral("Redoing…"), action);
@@ -375,12 +351,14 @@ void AudioEditModel::forget(const QString& file) {
 }
 
 void AudioEditModel::keepDraft() {
-  if (_index < 0) return;
-  QJsonObject draft{{QStringLiteral("work"), _history[_index]},
-                    {QStringLiteral("volume"), _volume},
-                    {QStringLiteral("speed"), _speed},
-                    {QStringLiteral("keepPitch"), _keepPitch},
-                    {QStringLiteral("semitones"), _semitones}};
+  if (_history.isEmpty()) return;
+  const EditOptions settings = _preview->options();
+  QJsonObject draft{{QStringLiteral("work"), _history.current()},
+                    {QStringLiteral("volume"), settings.volume},
+                    {QStringLiteral("speed"), settings.speed},
+                    {QStringLiteral("keepPitch"), settings.keepPitch},
+                    {QStringLiteral("semitones"), settings.semitones}};
+  if (!_history.currentLabel().isEmpty()) draft.insert(QStringLiteral("label"), _history.currentLabel());
   if (_clip) draft.insert(QStringLiteral("clip"), *_clip);
   _drafts.save(_path, draft);
 }
@@ -388,12 +366,12 @@ void AudioEditModel::keepDraft() {
 SoundRange AudioEditModel::range() const { return _selection.value_or(SoundRange{0, lengthMs()}); }
 
 bool AudioEditModel::isChanged() const {
-  return (_index >= 0 && _history[_index] != _base) || _volume != 1 || _speed != 1 || _semitones != 0;
+  return (!_history.isEmpty() && _history.current() != _base) || _preview->changesTheSound();
 }
 
 QCoro::Task<> AudioEditModel::done() {
   if (!canDone()) co_return;
-  pausePreview();
+  _preview->pause();
   QPointer<AudioEditModel> self(this);
   if (!isChanged()) {
     co_await _finish();
@@ -403,8 +381,8 @@ QCoro::Task<> AudioEditModel::done() {
   std::optional<QString> rendered;
   const auto action = [this, &rendered]() -> QCoro::Task<> {
     QPointer<AudioEditModel> self(this);
-    EditOptions options{_volume, _speed, _keepPitch, _semitones};
-    const QString file = co_await _conversion.editAudio(_history[_index], std::chrono::milliseconds(0),
+    const EditOptions options = _preview->options();
+    const QString file = co_await _conversion.editAudio(_history.current(), std::chrono::milliseconds(0),
                                                         std::chrono::milliseconds(lengthMs()), options);
     if (!self) co_return;
     co_await _finish();
@@ -417,121 +395,20 @@ QCoro::Task<> AudioEditModel::done() {
 QCoro::Task<> AudioEditModel::_finish() {
   QPointer<AudioEditModel> self(this);
   _finished = true;
-  AudioEngine& engine = _engine;
   const QString folder = _workFolder;
   co_await _drafts.clear(_path);
   if (!self) co_return;
-  const quint32 voice = std::exchange(_voice, 0), source = std::exchange(_source, 0);
-  _ticker->stop();
-  _playing = false;
-  co_await letGo(engine, voice, source);
+  co_await _preview->release();
   const auto remove = [folder] { QDir(folder).removeRecursively(); };
   co_await onWorker(remove);
 }
 
-// ---- output settings and preview
+// ---- the view
 
-void AudioEditModel::setVolume(double volume) {
-  _volume = std::clamp(volume, kMinVolume, kMaxVolume);
-  applyAll();
-  notifyListeners();
-}
-
-void AudioEditModel::setSpeed(double speed) {
-  _speed = std::clamp(speed, kMinSpeed, kMaxSpeed);
-  applyAll();
-  notifyListeners();
-}
-
-void AudioEditModel::setSemitones(double semitones) {
-  _semitones = std::clamp(semitones, -kMaxSemitones, kMaxSemitones);
-  applyPitch();
-  notifyListeners();
-}
-
-void AudioEditModel::setKeepPitch(bool keepPitch) {
-  _keepPitch = keepPitch;
-  applyPitch();
-  keepDraft();
-  notifyListeners();
-}
-
-bool AudioEditModel::_knowsVoice() const { return _voice && _engine.isValidVoiceHandle(_voice); }
-
-void AudioEditModel::playPause() {
-  if (!_source || _closed) return;
-  if (_playing && _voice) {
-    pausePreview();
-    return;
-  }
-  const qint64 length = lengthMs();
-  qint64 start = _playMs;
-  if (_selection && (start < _selection->start || start >= _selection->end)) start = _selection->start;
-  if (start >= length - 10) start = 0;
-  if (!_knowsVoice()) _voice = _engine.play(_source, _volume, 1.0, true);
-  if (!_voice) return;
-  _engine.seek(_voice, double(start) / 1000.0);
-  applyAll();
-  _engine.setPause(_voice, false);
-  _ticker->start();
-  _playing = true;
-  _playMs = start;
-  notifyListeners();
-}
-
-void AudioEditModel::pausePreview() {
-  if (_knowsVoice()) _engine.setPause(_voice, true);
-  _ticker->stop();
-  if (_playing && !_closed) {
-    _playing = false;
-    notifyListeners();
-  }
-}
-
-void AudioEditModel::moveTo(qint64 ms) {
-  _playMs = ms;
-  if (_knowsVoice()) _engine.seek(_voice, double(ms) / 1000.0);
-  notifyListeners();
-}
-
-void AudioEditModel::tick() {
-  if (_closed || !_voice) return;
-  if (!_engine.isValidVoiceHandle(_voice)) {
-    _ticker->stop();
-    _playing = false;
-    notifyListeners();
-    return;
-  }
-  const qint64 position = std::llround(_engine.position(_voice) * 1000.0);
-  const qint64 end = _selection ? _selection->end : lengthMs();
-  if (position < end) {
-    _playMs = position;
-    if (position < _window.start || position > _window.end)
-      _window = WaveformGeometry::startingAt(_window, lengthMs(), position);
-  } else {
-    _engine.setPause(_voice, true);
-    _ticker->stop();
-    _playing = false;
-    _playMs = _selection ? _selection->start : 0;
-  }
-  notifyListeners();
-}
-
-void AudioEditModel::applyAll() {
-  if (!_knowsVoice()) return;
-  _engine.setRelativePlaySpeed(_voice, _speed);
-  _engine.setVolume(_voice, _volume);
-  applyPitch();
-}
-
-void AudioEditModel::applyPitch() {
-  if (!_source || !_voice) return;
-  try {
-    const double factor = audioPitchFactor(_keepPitch, _semitones, _speed);
-    _engine.setPitchShift(_voice, std::clamp(factor / _speed, 0.05, 3.0));
-  } catch (const std::exception& error) {
-    debugLog(QStringLiteral("preview pitch"), error);
-  }
+// While playing, the window follows the play line.
+void AudioEditModel::_follow(qint64 playMs) {
+  if (playMs < _window.start || playMs > _window.end)
+    _window = WaveformGeometry::startingAt(_window, lengthMs(), playMs);
 }
 
 void AudioEditModel::zoom(double factor) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "audio_editor/edit_history.h"
+#include "audio_editor/edit_preview.h"
 #include "audio_editor/peak_pyramid.h"
 #include "audio_editor/sound_piece.h"
 #include "audio_editor/sound_range.h"
@@ -22,7 +24,6 @@ class EditorFiles;
 class FfmpegRunner;
 class MediaConversion;
 class MediaDrafts;
-class QTimer;
 
 // What the editor works with; none: the program's own.
 struct AudioEditParts {
@@ -39,24 +40,20 @@ struct EditStepOptions {
   std::optional<qint64> moveTo;      // the play line afterwards
   std::optional<QString> other;      // the second input (a paste's clip)
   std::optional<SoundRange> select;  // the selection afterwards; none clears it
+  QString label;                     // what Undo and Redo call the step ("Cut")
 };
 
-// The sound editor's state and operations, apart from its widgets. Each edit step makes a new
-// working file (16-bit PCM WAV, 44,100 Hz) from the current one with one FFmpeg run; undo and
-// redo move along the list of those files. Volume, speed and pitch are output settings: the
-// preview applies them live through the audio engine and "Done" renders them once. A draft
-// names the current file, the clip and the settings, so leaving loses nothing; the files live
-// in a work folder of the recording's own until "Done".
+// The sound editor's state and operations, apart from its widgets: opening, the draft, one
+// operation at a time with Cancel, edit steps and "Done", and what is in view and selected.
+// Each edit step makes a new working file (16-bit PCM WAV, 44,100 Hz) from the current one
+// with one FFmpeg run; the history (EditHistory) keeps those files and undo and redo move
+// along it. The preview (EditPreview) plays the current file with the output settings, which
+// "Done" renders once. A draft names the current file, its step's label, the clip and the
+// settings, so leaving loses nothing; the files live in a work folder of the recording's own
+// until "Done". Every change of the preview is told as a change of the model.
 class AudioEditModel : public ChangeNotifier {
   Q_OBJECT
  public:
-  // The history keeps this many files: at most one fewer steps can be undone.
-  static constexpr int kHistoryFiles = 30;
-  static constexpr int kTickMs = 50;
-  static constexpr double kMinVolume = 0.1, kMaxVolume = 3.0;
-  static constexpr double kMinSpeed = 0.5, kMaxSpeed = 2.0;
-  static constexpr double kMaxSemitones = 12;
-
   using Parts = AudioEditParts;
   using StepOptions = EditStepOptions;
   using Action = std::function<QCoro::Task<>()>;
@@ -83,8 +80,8 @@ class AudioEditModel : public ChangeNotifier {
   // Its envelope, ready for drawing; a new one with every working file.
   const std::shared_ptr<const PeakPyramid>& peaks() const { return _peaks; }
   qint64 lengthMs() const;
-  const QStringList& history() const { return _history; }
-  int index() const { return _index; }
+  const EditHistory& history() const { return _history; }
+  EditPreview& preview() const { return *_preview; }
   const std::optional<QString>& base() const { return _base; }
   const std::optional<QString>& clip() const { return _clip; }
   void setClip(std::optional<QString> clip) { _clip = std::move(clip); }
@@ -95,29 +92,14 @@ class AudioEditModel : public ChangeNotifier {
   void setWindow(SoundRange window);
   const std::optional<SoundRange>& selection() const { return _selection; }
   void setSelection(std::optional<SoundRange> selection);
-  qint64 playMs() const { return _playMs; }
-  bool playing() const { return _playing; }
-
-  double volume() const { return _volume; }
-  double speed() const { return _speed; }
-  bool keepPitch() const { return _keepPitch; }
-  double semitones() const { return _semitones; }
-  // While a slider moves: stored and heard at once.
-  void setVolume(double volume);
-  void setSpeed(double speed);
-  void setSemitones(double semitones);
-  // The pitch switch: stored, heard and kept in the draft.
-  void setKeepPitch(bool keepPitch);
-  // A slider was let go: the draft is saved.
-  void settingReleased() { keepDraft(); }
 
   const std::optional<QString>& busy() const { return _busy; }
   const std::optional<QString>& message() const { return _message; }
   void setMessage(std::optional<QString> message);
   bool cancelRequested() const { return _cancelRequested; }
 
-  bool canUndo() const { return !_busy && _index >= 1; }
-  bool canRedo() const { return !_busy && _index >= 0 && _index < _history.size() - 1; }
+  bool canUndo() const { return !_busy && _history.canUndo(); }
+  bool canRedo() const { return !_busy && _history.canRedo(); }
   bool canDone() const { return _sound && !_busy; }
 
   QCoro::Task<> undo();
@@ -138,7 +120,8 @@ class AudioEditModel : public ChangeNotifier {
   // Asks the running FFmpeg commands to end; the operation then fails as cancelled.
   void cancel();
   // One edit step: the pieces of the current sound joined into a new working file, which
-  // becomes the current one (cutting off the redo part and the oldest beyond the history).
+  // becomes the current one (cutting off the redo part and the oldest beyond the history),
+  // remembered under the options' label.
   QCoro::Task<> step(QString busyText, SoundStep pieces, StepOptions options = {});
   // A new path in the work folder: "<kind>-<epoch ms>-<counter>.wav".
   QString fresh(const QString& kind);
@@ -148,18 +131,8 @@ class AudioEditModel : public ChangeNotifier {
   // The selection, or the whole sound.
   SoundRange range() const;
 
-  // The preview.
-  void playPause();
-  void pausePreview();
-  void moveTo(qint64 ms);
-  void tick();
-  void applyAll();
-  void applyPitch();
   // The zoom buttons: 0.5 zooms in, 2 out, around the window's centre.
   void zoom(double factor);
-
-  // The current voice, for tests that listen to it; 0 when none.
-  quint32 voice() const { return _voice; }
 
  signals:
   // The page is done: the path to hand back.
@@ -169,35 +142,24 @@ class AudioEditModel : public ChangeNotifier {
   QCoro::Task<> _openSteps();
   QCoro::Task<> _finish();
   void _putBack(const QJsonObject& draft);
-  bool _knowsVoice() const;
+  void _follow(qint64 playMs);
 
   QString _path;
   QString _name;
-  AudioEngine& _engine;
   MediaConversion& _conversion;
   FfmpegRunner& _runner;
   MediaDrafts& _drafts;
   EditorFiles& _files;
   QString _workFolder;
 
-  quint32 _source = 0;
-  quint32 _voice = 0;
-  QTimer* _ticker;
-
-  QStringList _history;
-  int _index = -1;
+  EditPreview* _preview;
+  EditHistory _history;
   std::optional<QString> _base;
   std::shared_ptr<const SoundWav> _sound;
   std::shared_ptr<const PeakPyramid> _peaks;
   SoundRange _window{0, 1};
   std::optional<SoundRange> _selection;
-  qint64 _playMs = 0;
-  bool _playing = false;
   std::optional<QString> _clip;
-  double _volume = 1.0;
-  double _speed = 1.0;
-  bool _keepPitch = true;
-  double _semitones = 0.0;
   std::optional<QString> _busy;
   std::optional<QString> _message;
   bool _cancelRequested = false;

@@ -80,9 +80,7 @@ AudioEditPage::AudioEditPage(Inputs inputs, AudioEditModel::Parts parts, QWidget
       *_model, [this](const QString& text) { NotificationBar::show(this, text); }, _onNewSound, this);
   _rename = IconButton::make(QStringLiteral("drive_file_rename_outline"), QStringLiteral("Rename"));
   _undo = IconButton::make(QStringLiteral("undo"), QStringLiteral("Undo"));
-  _undo->setToolTip(withShortcut(QStringLiteral("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z)));
   _redo = IconButton::make(QStringLiteral("redo"), QStringLiteral("Redo"));
-  _redo->setToolTip(withShortcut(QStringLiteral("Redo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)));
   _done = new KelvoBarConfirm(QStringLiteral("Done"), QStringLiteral("check"), {});
   _done->button()->setToolTip(QStringLiteral("Keep the edit as a new recording"));
   connect(_rename, &QToolButton::clicked, this,
@@ -128,9 +126,9 @@ QWidget* AudioEditPage::_buildShown() {
 
   _waveform = new SoundWaveform({[this](SoundRange window) { _model->setWindow(window); },
                                  [this](std::optional<SoundRange> selection) { _model->setSelection(selection); },
-                                 [this](qint64 ms) { _model->moveTo(ms); }});
+                                 [this](qint64 ms) { _model->preview().moveTo(ms); }});
   _overview = new SoundOverview([this](SoundRange window) { _model->setWindow(window); });
-  _ruler = new TimeRuler([this](qint64 ms) { _model->moveTo(ms); });
+  _ruler = new TimeRuler([this](qint64 ms) { _model->preview().moveTo(ms); });
   // The ruler sits on the waveform, so its ticks meet the sound they name; the waveform takes
   // the height the rows below leave over.
   auto* wave = new QVBoxLayout;
@@ -168,7 +166,7 @@ QWidget* AudioEditPage::_buildTransport() {
   KelvoStyle::setButtonKind(_play, ButtonKind::filled);
   _play->setFixedSize(kPlayButtonSize, kPlayButtonSize);
   _play->setIconSize(QSize(kPlayIconSize, kPlayIconSize));
-  connect(_play, &QPushButton::clicked, this, [this] { _model->playPause(); });
+  connect(_play, &QPushButton::clicked, this, [this] { _model->preview().playPause(); });
   layout->addWidget(_play);
 
   auto* times = new QVBoxLayout;
@@ -225,6 +223,12 @@ void AudioEditPage::_redraw() {
   _rename->setEnabled(idle);
   _undo->setEnabled(model.canUndo());
   _redo->setEnabled(model.canRedo());
+  // They say what they take back or bring back: "Undo Cut".
+  const EditHistory& history = model.history();
+  _undo->setToolTip(withShortcut(EditPageWords::stepAction(QStringLiteral("Undo"), history.undoLabel()),
+                                 QKeySequence(Qt::CTRL | Qt::Key_Z)));
+  _redo->setToolTip(withShortcut(EditPageWords::stepAction(QStringLiteral("Redo"), history.redoLabel()),
+                                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)));
   _done->setAction(model.canDone() ? std::function<void()>([this] { _start(_model->done()); }) : nullptr);
 
   _body->setCurrentIndex(shown ? 1 : 0);
@@ -239,21 +243,22 @@ void AudioEditPage::_redraw() {
     _waveform->setFocus(Qt::OtherFocusReason);
   }
 
-  const WaveformInputs inputs{model.peaks(), model.lengthMs(), model.window(), model.playMs(), model.selection()};
+  const EditPreview& preview = model.preview();
+  const WaveformInputs inputs{model.peaks(), model.lengthMs(), model.window(), preview.playMs(), model.selection()};
   _waveform->setInputs(inputs);
   _overview->setInputs(inputs);
-  _ruler->setView(model.window(), model.lengthMs(), model.playMs());
+  _ruler->setView(model.window(), model.lengthMs(), preview.playMs());
 
   const ColorScheme& scheme = AppTheme::instance().scheme();
-  const QString playTip = model.playing()     ? QStringLiteral("Pause")
+  const QString playTip = preview.playing()   ? QStringLiteral("Pause")
                           : model.selection() ? QStringLiteral("Play the selection")
                                               : QStringLiteral("Play");
   _play->setIcon(
-      Icons::icon(model.playing() ? QStringLiteral("pause") : QStringLiteral("play_arrow"), scheme.onPrimary));
+      Icons::icon(preview.playing() ? QStringLiteral("pause") : QStringLiteral("play_arrow"), scheme.onPrimary));
   _play->setToolTip(withShortcut(playTip, QKeySequence(Qt::Key_Space)));
   _play->setAccessibleName(playTip);
   _play->setEnabled(idle);
-  _position->setText(EditPageWords::position(model.playMs(), model.lengthMs()));
+  _position->setText(EditPageWords::position(preview.playMs(), model.lengthMs()));
   _selectionWords->setText(EditPageWords::selectionLine(model.selection()));
   const QString selectTip = model.selection() ? QStringLiteral("Select none") : QStringLiteral("Select all");
   _select->setToolTip(withShortcut(selectTip, model.selection() ? QKeySequence(Qt::Key_Escape)
@@ -312,7 +317,7 @@ void AudioEditPage::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
   const bool ctrl = mods & Qt::ControlModifier;
   const bool shown = bool(model.sound());
-  const auto moveBy = [&](qint64 ms) { model.moveTo(std::clamp<qint64>(ms, 0, model.lengthMs())); };
+  const auto moveBy = [&](qint64 ms) { model.preview().moveTo(std::clamp<qint64>(ms, 0, model.lengthMs())); };
   if (ctrl && key == Qt::Key_Z && !(mods & Qt::ShiftModifier)) {
     _start(model.undo());
   } else if (ctrl && (key == Qt::Key_Y || key == Qt::Key_Z)) {
@@ -328,15 +333,15 @@ void AudioEditPage::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
     return;
   } else if (key == Qt::Key_Space && shown && !model.busy()) {
-    model.playPause();
+    model.preview().playPause();
   } else if (key == Qt::Key_Home && shown) {
     moveBy(0);
   } else if (key == Qt::Key_End && shown) {
     moveBy(model.lengthMs());
   } else if (key == Qt::Key_Left && shown) {
-    moveBy(model.playMs() - kStepMs);
+    moveBy(model.preview().playMs() - kStepMs);
   } else if (key == Qt::Key_Right && shown) {
-    moveBy(model.playMs() + kStepMs);
+    moveBy(model.preview().playMs() + kStepMs);
   } else if ((key == Qt::Key_Plus || key == Qt::Key_Equal) && shown) {
     model.zoom(0.5);
   } else if ((key == Qt::Key_Minus || key == Qt::Key_Underscore) && shown) {

@@ -53,4 +53,8 @@ QString keepPitchSubtitle(bool keepPitch) {
                    : QStringLiteral("The pitch moves with the speed: 2× is an octave higher, 0.5× an octave lower.");
 }
 
+QString stepAction(const QString& action, const QString& label) {
+  return label.isEmpty() ? action : action + QLatin1Char(' ') + label;
+}
+
 }  // namespace EditPageWords

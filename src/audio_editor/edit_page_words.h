@@ -25,6 +25,8 @@ QString position(qint64 playMs, qint64 lengthMs);
 QString selectionLine(const std::optional<SoundRange>& selection);
 // "Saved length: 0:40.0."
 QString savedLength(qint64 lengthMs, double speed);
+// An action on an edit step, with the step's label when it has one: "Undo Cut", else "Undo".
+QString stepAction(const QString& action, const QString& label);
 // The pitch switch's subtitle.
 QString keepPitchSubtitle(bool keepPitch);
 

@@ -39,7 +39,7 @@ QCoro::Task<> EditorTools::cut() {
   const SoundRange stretch = *_model.selection();
   if (!co_await _copy(true) || !self) co_return;
   // Only once the clip is safe does the stretch go.
-  const EditStepOptions options{.moveTo = stretch.start};
+  const EditStepOptions options{.moveTo = stretch.start, .label = QStringLiteral("Cut")};
   co_await _model.step(QStringLiteral("Cutting…"), SoundSteps::remove(stretch.start, stretch.end), options);
 }
 
@@ -55,7 +55,7 @@ QCoro::Task<bool> EditorTools::_copy(bool thenDelete) {
   const auto action = [this, stretch, &made]() -> QCoro::Task<> {
     QPointer<EditorTools> self(this);
     const QString out = _model.fresh(QStringLiteral("clip"));
-    const QStringList inputs{_model.history()[_model.index()]};
+    const QStringList inputs{_model.history().current()};
     const QString graph = soundGraph(SoundSteps::keep(stretch.start, stretch.end), layoutOf(_model), _model.lengthMs());
     co_await _model.conversion().runAudioGraph(inputs, graph, out);
     if (!self || !_model.isOpen()) co_return;
@@ -81,17 +81,18 @@ QCoro::Task<> EditorTools::paste() {
     _say(kNothingCopied);
     co_return;
   }
-  co_await _insert(QStringLiteral("Pasting…"), *_model.clip());
+  co_await _insert(QStringLiteral("Pasting…"), QStringLiteral("Paste"), *_model.clip());
 }
 
 QCoro::Task<> EditorTools::addSound(QString file) {
   // A relative name could read as an FFmpeg protocol ("concat:…"); an absolute one never does.
-  co_await _insert(QStringLiteral("Adding the sound…"), QFileInfo(file).absoluteFilePath());
+  co_await _insert(QStringLiteral("Adding the sound…"), QStringLiteral("Add a sound"),
+                   QFileInfo(file).absoluteFilePath());
 }
 
-QCoro::Task<> EditorTools::_insert(QString busyText, QString file) {
-  const SoundRange stretch = insertStretch(_model.selection(), _model.playMs());
-  const EditStepOptions options{.moveTo = stretch.start, .other = std::move(file)};
+QCoro::Task<> EditorTools::_insert(QString busyText, QString label, QString file) {
+  const SoundRange stretch = insertStretch(_model.selection(), _model.preview().playMs());
+  const EditStepOptions options{.moveTo = stretch.start, .other = std::move(file), .label = std::move(label)};
   co_await _model.step(std::move(busyText), SoundSteps::paste(stretch.start, stretch.end), options);
 }
 
@@ -100,28 +101,28 @@ QCoro::Task<> EditorTools::_insert(QString busyText, QString file) {
 QCoro::Task<> EditorTools::remove() {
   if (!_needsSelection()) co_return;
   const SoundRange stretch = *_model.selection();
-  const EditStepOptions options{.moveTo = stretch.start};
+  const EditStepOptions options{.moveTo = stretch.start, .label = QStringLiteral("Delete")};
   co_await _model.step(QStringLiteral("Deleting…"), SoundSteps::remove(stretch.start, stretch.end), options);
 }
 
 QCoro::Task<> EditorTools::keepSelection() {
   if (!_needsSelection()) co_return;
   const SoundRange stretch = *_model.selection();
-  const EditStepOptions options{.moveTo = 0};
+  const EditStepOptions options{.moveTo = 0, .label = QStringLiteral("Keep only the selection")};
   co_await _model.step(QStringLiteral("Trimming…"), SoundSteps::keep(stretch.start, stretch.end), options);
 }
 
 QCoro::Task<> EditorTools::silence() {
   if (!_needsSelection()) co_return;
   const SoundRange stretch = *_model.selection();
-  const EditStepOptions options{.select = stretch};
+  const EditStepOptions options{.select = stretch, .label = QStringLiteral("Silence")};
   co_await _model.step(QStringLiteral("Silencing…"), SoundSteps::silence(stretch.start, stretch.end), options);
 }
 
 QCoro::Task<> EditorTools::insertSilence(double seconds) {
-  const qint64 at = _model.playMs();
+  const qint64 at = _model.preview().playMs();
   const qint64 ms = silenceMs(seconds);
-  const EditStepOptions options{.select = SoundRange{at, at + ms}};
+  const EditStepOptions options{.select = SoundRange{at, at + ms}, .label = QStringLiteral("Put in silence")};
   co_await _model.step(QStringLiteral("Putting in silence…"), SoundSteps::insertSilence(at, ms), options);
 }
 
@@ -132,7 +133,7 @@ QCoro::Task<bool> EditorTools::_newSound(QString busyText, SoundRange stretch) {
   const auto action = [this, stretch, &handed]() -> QCoro::Task<> {
     QPointer<EditorTools> self(this);
     const OnNewSound onNewSound = _onNewSound;
-    const QString file = co_await _model.conversion().editAudio(_model.history()[_model.index()],
+    const QString file = co_await _model.conversion().editAudio(_model.history().current(),
                                                                 std::chrono::milliseconds(stretch.start),
                                                                 std::chrono::milliseconds(stretch.end));
     co_await onNewSound(file);
@@ -145,13 +146,13 @@ QCoro::Task<bool> EditorTools::_newSound(QString busyText, SoundRange stretch) {
 QCoro::Task<> EditorTools::split() {
   if (!_onNewSound) co_return;
   QPointer<EditorTools> self(this);
-  const qint64 at = _model.playMs(), length = _model.lengthMs();
+  const qint64 at = _model.preview().playMs(), length = _model.lengthMs();
   if (!canSplitAt(at, length)) {
     _say(kSplitWhere);
     co_return;
   }
   if (!co_await _newSound(QStringLiteral("Splitting…"), SoundRange{at, length}) || !self) co_return;
-  const EditStepOptions options{.moveTo = 0};
+  const EditStepOptions options{.moveTo = 0, .label = QStringLiteral("Split")};
   co_await _model.step(QStringLiteral("Splitting…"), SoundSteps::keep(0, at), options);
   // Said even when the keep step failed: the part after is a recording of its own by now.
   if (self && _model.isOpen()) _say(kSplitDone);
@@ -167,9 +168,9 @@ QCoro::Task<> EditorTools::selectionAsNew() {
 
 // ---- effects
 
-QCoro::Task<> EditorTools::_effect(QString busyText, QString filter) {
+QCoro::Task<> EditorTools::_effect(QString busyText, QString label, QString filter) {
   const SoundRange stretch = _model.range();
-  const EditStepOptions options{.select = _model.selection()};
+  const EditStepOptions options{.select = _model.selection(), .label = std::move(label)};
   co_await _model.step(std::move(busyText), SoundSteps::effect(stretch.start, stretch.end, std::move(filter)),
                         options);
 }
@@ -177,32 +178,34 @@ QCoro::Task<> EditorTools::_effect(QString busyText, QString filter) {
 QCoro::Task<> EditorTools::fade(Fade fade) {
   const SoundRange stretch = fadeStretch(fade, _model.selection(), _model.lengthMs());
   const QString busy = fade == Fade::in ? QStringLiteral("Fading in…") : QStringLiteral("Fading out…");
-  const EditStepOptions options{.select = _model.selection()};
+  const QString label = fade == Fade::in ? QStringLiteral("Fade in") : QStringLiteral("Fade out");
+  const EditStepOptions options{.select = _model.selection(), .label = label};
   co_await _model.step(busy, SoundSteps::effect(stretch.start, stretch.end, fadeFilter(fade, stretch)), options);
 }
 
 QCoro::Task<> EditorTools::gain(double db) {
   const std::optional<int> rounded = gainDb(db);
   if (!rounded) co_return;
-  co_await _effect(gainBusyText(*rounded), SoundEffects::gain(*rounded));
+  const QString label = *rounded > 0 ? QStringLiteral("Louder") : QStringLiteral("Quieter");
+  co_await _effect(gainBusyText(*rounded), label, SoundEffects::gain(*rounded));
 }
 
 QCoro::Task<> EditorTools::speed(double factor) {
   const std::optional<double> changed = speedFactor(factor);
   if (!changed) co_return;
-  co_await _effect(QStringLiteral("Changing the speed…"), TempoFilters::speed(*changed));
+  co_await _effect(QStringLiteral("Changing the speed…"), QStringLiteral("Speed"), TempoFilters::speed(*changed));
 }
 
 QCoro::Task<> EditorTools::equalizer(double bassDb, double trebleDb) {
   const std::optional<QString> filter = equalizerFilter(bassDb, trebleDb);
   if (!filter) co_return;
-  co_await _effect(QStringLiteral("Changing bass and treble…"), *filter);
+  co_await _effect(QStringLiteral("Changing bass and treble…"), QStringLiteral("Bass and treble"), *filter);
 }
 
 QCoro::Task<> EditorTools::fixedEffect(QString label) {
   const QString filter = SoundEffects::fixedFilter(label);
   if (filter.isEmpty()) co_return;
-  co_await _effect(fixedEffectBusyText(label), filter);
+  co_await _effect(fixedEffectBusyText(label), label, filter);
 }
 
 QCoro::Task<> EditorTools::makeMono() {
@@ -211,6 +214,7 @@ QCoro::Task<> EditorTools::makeMono() {
     _say(kAlreadyMono);
     co_return;
   }
-  const EditStepOptions options{.layout = QStringLiteral("mono"), .select = _model.selection()};
+  const EditStepOptions options{
+      .layout = QStringLiteral("mono"), .select = _model.selection(), .label = QStringLiteral("Make mono")};
   co_await _model.step(QStringLiteral("Making it mono…"), SoundSteps::makeMono(), options);
 }

@@ -14,9 +14,10 @@ class AudioEditModel;
 
 // What the buttons of the editor's "Edit" and "Effects" cards do, apart from the widgets and
 // the questions they ask. Each tool turns into one edit step that the model renders with
-// FFmpeg and adds to its history; "Copy" and "Cut" also make the clip, and "Split" and
-// "Selection as a new sound" hand a new compressed file to whoever opened the editor. A tool
-// that cannot work as things stand only says why.
+// FFmpeg and adds to its history under a short label that Undo and Redo show (the tool's
+// button text, or plainer); "Copy" and "Cut" also make the clip, and "Split" and "Selection as
+// a new sound" hand a new compressed file to whoever opened the editor. A tool that cannot
+// work as things stand only says why.
 class EditorTools : public QObject {
   Q_OBJECT
  public:
@@ -53,8 +54,8 @@ class EditorTools : public QObject {
  private:
   // Makes the clip of the selection; true when it was made.
   QCoro::Task<bool> _copy(bool thenDelete);
-  QCoro::Task<> _insert(QString busyText, QString file);
-  QCoro::Task<> _effect(QString busyText, QString filter);
+  QCoro::Task<> _insert(QString busyText, QString label, QString file);
+  QCoro::Task<> _effect(QString busyText, QString label, QString filter);
   // Hands a new compressed file of start … end on; true when it was handed on.
   QCoro::Task<bool> _newSound(QString busyText, SoundRange stretch);
   void _replaceClip(const QString& clip);

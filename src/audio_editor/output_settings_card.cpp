@@ -50,7 +50,8 @@ QSlider* slider(int from, int to, const QString& name) {
 }
 }  // namespace
 
-OutputSettingsCard::OutputSettingsCard(AudioEditModel& model, QWidget* parent) : QWidget(parent), _model(model) {
+OutputSettingsCard::OutputSettingsCard(AudioEditModel& model, QWidget* parent)
+    : QWidget(parent), _model(model), _preview(model.preview()) {
   auto* body = new QWidget;
   auto* column = new QVBoxLayout(body);
   column->setContentsMargins(0, 0, 0, 0);
@@ -85,33 +86,33 @@ OutputSettingsCard::OutputSettingsCard(AudioEditModel& model, QWidget* parent) :
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(_card);
 
-  connect(_volume, &QSlider::valueChanged, this, [this](int step) { _model.setVolume(step / kVolumeSteps); });
-  connect(_speed, &QSlider::valueChanged, this, [this](int step) { _model.setSpeed(step / kSpeedSteps); });
-  connect(_pitch, &QSlider::valueChanged, this, [this](int step) { _model.setSemitones(step); });
+  connect(_volume, &QSlider::valueChanged, this, [this](int step) { _preview.setVolume(step / kVolumeSteps); });
+  connect(_speed, &QSlider::valueChanged, this, [this](int step) { _preview.setSpeed(step / kSpeedSteps); });
+  connect(_pitch, &QSlider::valueChanged, this, [this](int step) { _preview.setSemitones(step); });
   for (QSlider* each : {_volume, _speed, _pitch}) {
-    connect(each, &QSlider::sliderReleased, this, [this] { _model.settingReleased(); });
+    connect(each, &QSlider::sliderReleased, this, [this] { _preview.settingReleased(); });
     // Keys and clicks on the groove move it without a press and release: keep those at once.
     connect(each, &QSlider::actionTriggered, this, [this, each](int) {
       if (!each->isSliderDown())
         QMetaObject::invokeMethod(
-            this, [this] { _model.settingReleased(); }, Qt::QueuedConnection);
+            this, [this] { _preview.settingReleased(); }, Qt::QueuedConnection);
     });
   }
   connect(_keepPitch, &QAbstractButton::toggled, this, [this](bool on) {
-    if (on != _model.keepPitch()) _model.setKeepPitch(on);
+    if (on != _preview.keepPitch()) _preview.setKeepPitch(on);
   });
   connect(&_model, &ChangeNotifier::changed, this, &OutputSettingsCard::_redraw);
   _redraw();
 }
 
 void OutputSettingsCard::_redraw() {
-  const double volume = _model.volume(), speed = _model.speed(), semitones = _model.semitones();
+  const double volume = _preview.volume(), speed = _preview.speed(), semitones = _preview.semitones();
   {
     const QSignalBlocker a(_volume), b(_speed), c(_pitch), d(_keepPitch);
     _volume->setValue(int(std::lround(volume * kVolumeSteps)));
     _speed->setValue(int(std::lround(speed * kSpeedSteps)));
     _pitch->setValue(int(std::lround(semitones)));
-    _keepPitch->setChecked(_model.keepPitch());
+    _keepPitch->setChecked(_preview.keepPitch());
   }
   _volumeValue->setText(EditPageWords::volumeLabel(volume));
   _speedValue->setText(EditPageWords::speedLabel(speed));
@@ -119,7 +120,7 @@ void OutputSettingsCard::_redraw() {
   _volume->setToolTip(_volumeValue->text());
   _speed->setToolTip(_speedValue->text());
   _pitch->setToolTip(_pitchValue->text());
-  _keepPitchWords->setText(EditPageWords::keepPitchSubtitle(_model.keepPitch()));
+  _keepPitchWords->setText(EditPageWords::keepPitchSubtitle(_preview.keepPitch()));
   _savedLength->setText(EditPageWords::savedLength(_model.lengthMs(), speed));
   _card->setSummary(EditPageWords::outputSummary(volume, speed, semitones));
   const bool idle = !_model.busy();

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class AudioEditModel;
+class EditPreview;
 class KelvoFoldCard;
 class KelvoSwitch;
 class QLabel;
@@ -25,6 +26,7 @@ class OutputSettingsCard : public QWidget {
   void _redraw();
 
   AudioEditModel& _model;
+  EditPreview& _preview;
   KelvoFoldCard* _card;
   QSlider* _volume;
   QSlider* _speed;

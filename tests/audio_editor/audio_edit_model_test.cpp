@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -74,13 +75,13 @@ class AudioEditModelTest : public QObject {
     QVERIFY(model->sound());
     QCOMPARE(model->lengthMs(), 1000);
     QCOMPARE(model->history().size(), 1);
-    QCOMPARE(model->base(), std::optional(model->history().first()));
-    QVERIFY(model->history().first().startsWith(model->workFolder() + "/step-"));
-    QVERIFY(QFile::exists(model->history().first()));
+    QCOMPARE(model->base(), std::optional(model->history().files().first()));
+    QVERIFY(model->history().files().first().startsWith(model->workFolder() + "/step-"));
+    QVERIFY(QFile::exists(model->history().files().first()));
     QVERIFY(!model->canUndo() && !model->canRedo());
     QCOMPARE(model->window(), (SoundRange{0, 1000}));
 
-    model->setKeepPitch(false);  // alone it changes nothing that is heard
+    model->preview().setKeepPitch(false);  // alone it changes nothing that is heard
     QVERIFY(!model->isChanged());
     QSignalSpy finished(model.get(), &AudioEditModel::finished);
     awaitTask(model->done());
@@ -92,16 +93,16 @@ class AudioEditModelTest : public QObject {
 
   void thirtyFiveStepsLeaveTwentyNineUndos() {
     auto model = opened(recording(0.3));
-    const QString base = model->history().first();
+    const QString base = model->history().files().first();
     QStringList made;
     for (int step = 0; step < 35; ++step) {
       awaitTask(keepAll(*model));
       QCOMPARE(model->message(), std::nullopt);
-      made << model->history().last();
+      made << model->history().files().last();
     }
     QCOMPARE(model->history().size(), 30);
-    QCOMPARE(model->index(), 29);
-    QCOMPARE(model->history().last(), made.last());
+    QCOMPARE(model->history().index(), 29);
+    QCOMPARE(model->history().files().last(), made.last());
     // The base and the five oldest steps left the history; only the base file stays.
     QVERIFY(QFile::exists(base));
     for (int step = 0; step < 5; ++step) QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(made[step]), 5000);
@@ -111,23 +112,23 @@ class AudioEditModelTest : public QObject {
       ++undos;
     }
     QCOMPARE(undos, 29);
-    QCOMPARE(model->history().first(), made[5]);
+    QCOMPARE(model->history().files().first(), made[5]);
   }
 
   void aStepAfterTwoUndosDropsTheRedo() {
     auto model = opened(recording(0.5));
     for (int step = 0; step < 3; ++step) awaitTask(keepAll(*model));
-    const QStringList undone = model->history().mid(2);
+    const QStringList undone = model->history().files().mid(2);
     awaitTask(model->undo());
     awaitTask(model->undo());
     QVERIFY(model->canRedo());
-    QCOMPARE(model->index(), 1);
+    QCOMPARE(model->history().index(), 1);
     const SoundStep cut = SoundSteps::remove(100, 300);
     awaitTask(model->step("Deleting…", cut, {.moveTo = 100}));
     QVERIFY(!model->canRedo());
     QCOMPARE(model->history().size(), 3);
     QCOMPARE(model->lengthMs(), 300);
-    QCOMPARE(model->playMs(), 100);
+    QCOMPARE(model->preview().playMs(), 100);
     for (const QString& file : undone) QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(file), 5000);
     // Redo and undo move along the files without running anything.
     awaitTask(model->undo());
@@ -143,24 +144,24 @@ class AudioEditModelTest : public QObject {
       auto model = opened(path);
       const SoundStep cut = SoundSteps::remove(0, 400);
       awaitTask(model->step("Deleting…", cut));
-      model->setVolume(1.5);
-      model->setSpeed(0.75);
-      model->setSemitones(-3);
-      model->setKeepPitch(false);
-      model->settingReleased();
-      current = model->history().last();
+      model->preview().setVolume(1.5);
+      model->preview().setSpeed(0.75);
+      model->preview().setSemitones(-3);
+      model->preview().setKeepPitch(false);
+      model->preview().settingReleased();
+      current = model->history().files().last();
       model->close();
     }
     settleDrafts(path);
     auto model = opened(path);
-    QCOMPARE(model->history(), QStringList{current});
+    QCOMPARE(model->history().files(), QStringList{current});
     QCOMPARE(model->lengthMs(), 600);
     QCOMPARE(model->base(), std::nullopt);
     QVERIFY(!model->canUndo());
-    QCOMPARE(model->volume(), 1.5);
-    QCOMPARE(model->speed(), 0.75);
-    QCOMPARE(model->semitones(), -3.0);
-    QCOMPARE(model->keepPitch(), false);
+    QCOMPARE(model->preview().volume(), 1.5);
+    QCOMPARE(model->preview().speed(), 0.75);
+    QCOMPARE(model->preview().semitones(), -3.0);
+    QCOMPARE(model->preview().keepPitch(), false);
     QVERIFY(model->isChanged());
 
     QSignalSpy finished(model.get(), &AudioEditModel::finished);
@@ -172,9 +173,40 @@ class AudioEditModelTest : public QObject {
     QVERIFY(!QFileInfo::exists(model->workFolder()));
   }
 
+  void aDraftKeepsTheLabelOfItsStep_data() {
+    QTest::addColumn<bool>("writtenBeforeLabels");
+    QTest::addColumn<QString>("label");
+    QTest::addRow("with its label") << false << "Delete";
+    QTest::addRow("written before labels") << true << "";
+  }
+  void aDraftKeepsTheLabelOfItsStep() {
+    QFETCH(bool, writtenBeforeLabels);
+    const QString path = recording();
+    {
+      auto model = opened(path);
+      awaitTask(model->step("Deleting…", SoundSteps::remove(0, 400), {.label = "Delete"}));
+      QCOMPARE(model->history().undoLabel(), "Delete");
+      model->close();
+    }
+    settleDrafts(path);
+    if (writtenBeforeLabels) {
+      QJsonObject draft = awaitTask(_drafts->load(path)).value();
+      QCOMPARE(draft.take("label").toString(), "Delete");
+      _drafts->save(path, draft);
+      settleDrafts(path);
+    }
+    auto model = opened(path);
+    QCOMPARE(model->lengthMs(), 600);
+    QTEST(model->history().currentLabel(), "label");
+    QVERIFY(!model->canUndo());
+  }
+
   void theOpeningCleansLeftoversAndTakesBackASelection() {
     const QString path = recording();
     const QString folder = opened(path)->workFolder();
+    // That visit changed nothing: its folder goes on a worker. Wait for it before leaving a file.
+    awaitTask(_files->settled());
+    QVERIFY(QDir().mkpath(folder));
     const QString leftover = folder + "/step-1-99.wav";
     QVERIFY(TestSounds::tone(leftover, 0.1, 1));
     // A draft with a selection but no working file: the selection comes back.
@@ -182,7 +214,7 @@ class AudioEditModelTest : public QObject {
     settleDrafts(path);
     auto model = opened(path);
     QVERIFY(!QFile::exists(leftover));
-    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(model->history().first()).fileName()});
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(model->history().files().first()).fileName()});
     QCOMPARE(model->selection(), std::optional(SoundRange{250, 1000}));
   }
 
@@ -238,34 +270,34 @@ class AudioEditModelTest : public QObject {
 
   void playingNearTheEndStartsAtTheBeginning() {
     auto model = opened(_recording);
-    model->moveTo(995);
-    model->playPause();
-    QVERIFY(model->playing());
-    QCOMPARE(model->playMs(), 0);
-    model->playPause();
-    QVERIFY(!model->playing());
+    model->preview().moveTo(995);
+    model->preview().playPause();
+    QVERIFY(model->preview().playing());
+    QCOMPARE(model->preview().playMs(), 0);
+    model->preview().playPause();
+    QVERIFY(!model->preview().playing());
   }
 
   void aSelectionPlaysToItsEndAndGoesBackToItsStart() {
     auto model = opened(_recording);
     model->setSelection(SoundRange{200, 500});
-    model->moveTo(900);  // outside the selection: play from its start
-    model->playPause();
-    QCOMPARE(model->playMs(), 200);
-    QTRY_VERIFY_WITH_TIMEOUT(model->playMs() > 250, 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(!model->playing(), 5000);
-    QCOMPARE(model->playMs(), 200);
+    model->preview().moveTo(900);  // outside the selection: play from its start
+    model->preview().playPause();
+    QCOMPARE(model->preview().playMs(), 200);
+    QTRY_VERIFY_WITH_TIMEOUT(model->preview().playMs() > 250, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!model->preview().playing(), 5000);
+    QCOMPARE(model->preview().playMs(), 200);
   }
 
   void aTapWhilePlayingJumpsTheSound() {
     auto model = opened(_recording);
-    model->playPause();
-    model->moveTo(400);
-    QCOMPARE(model->playMs(), 400);
+    model->preview().playPause();
+    model->preview().moveTo(400);
+    QCOMPARE(model->preview().playMs(), 400);
     // The voice goes on from there (it would still be near its start otherwise).
-    QTest::qWait(3 * AudioEditModel::kTickMs);
-    QVERIFY2(model->playMs() >= 400, qPrintable(QString::number(model->playMs())));
-    QTRY_VERIFY_WITH_TIMEOUT(!model->playing(), 5000);  // and plays on to the end
+    QTest::qWait(3 * EditPreview::kTickMs);
+    QVERIFY2(model->preview().playMs() >= 400, qPrintable(QString::number(model->preview().playMs())));
+    QTRY_VERIFY_WITH_TIMEOUT(!model->preview().playing(), 5000);  // and plays on to the end
   }
 };
 

@@ -76,10 +76,10 @@ class AudioEditPageTest : public QObject {
     };
     heard->result = co_await editAudioRecording(navigator, path, onNewSound, "Talk", onRename, parts);
   }
-  // Every visit starts from the recording itself: a visit left earlier kept its draft.
-  std::unique_ptr<Visit> open(QCoro::Task<>& running, QString recording = {}) {
+  // A visit starts from the recording itself unless it resumes: a visit left earlier kept its draft.
+  std::unique_ptr<Visit> open(QCoro::Task<>& running, QString recording = {}, bool resume = false) {
     if (recording.isEmpty()) recording = _recording;
-    awaitTask(_drafts->clear(recording));
+    if (!resume) awaitTask(_drafts->clear(recording));
     auto visit = std::make_unique<Visit>();
     visit->navigator.resize(800, 900);
     visit->navigator.push(new PageRoute([] { return new QWidget; }, {"/", {}}));
@@ -171,21 +171,21 @@ class AudioEditPageTest : public QObject {
     key(page, Qt::Key_Escape);
     QCOMPARE(model.selection(), std::nullopt);
     key(page, Qt::Key_End);
-    QCOMPARE(model.playMs(), 10000);
+    QCOMPARE(model.preview().playMs(), 10000);
     key(page, Qt::Key_Left);
-    QCOMPARE(model.playMs(), 9000);
+    QCOMPARE(model.preview().playMs(), 9000);
     key(page, Qt::Key_Home);
     key(page, Qt::Key_Right);
-    QCOMPARE(model.playMs(), 1000);
+    QCOMPARE(model.preview().playMs(), 1000);
     key(page, Qt::Key_Plus);
     QCOMPARE(model.window(), (SoundRange{2500, 7500}));
     key(page, Qt::Key_Minus);
     QCOMPARE(model.window(), (SoundRange{0, 10000}));
     key(page, Qt::Key_Space);
-    QVERIFY(model.playing());
+    QVERIFY(model.preview().playing());
     QCOMPARE(page->playButton()->toolTip(), QString("Pause (Space)"));
     key(page, Qt::Key_Space);
-    QVERIFY(!model.playing());
+    QVERIFY(!model.preview().playing());
 
     // A step, then undo and both redo keys.
     const SoundStep cut = SoundSteps::remove(0, 4000);
@@ -203,6 +203,60 @@ class AudioEditPageTest : public QObject {
     QTRY_COMPARE(model.lengthMs(), 6000);
     visit->navigator.pop();
     awaitTask(std::move(running));
+  }
+
+  // Undo and Redo say in their tooltips which step they take back or bring back, and the
+  // step's label outlasts leaving the editor.
+  void undoAndRedoNameTheirStep() {
+    QCoro::Task<> running;
+    auto visit = open(running);
+    QVERIFY(visit);
+    AudioEditPage* page = visit->page();
+    QToolButton* undo = page->undoButton();
+    QToolButton* redo = page->redoButton();
+    QCOMPARE(undo->toolTip(), QString("Undo (Ctrl+Z)"));
+    QCOMPARE(redo->toolTip(), QString("Redo (Ctrl+Shift+Z)"));
+    QWidget* wave = page->waveform();
+    const int y = wave->height() / 2;
+    QTest::mousePress(wave, Qt::LeftButton, {}, QPoint(wave->width() / 10, y));
+    QTest::mouseMove(wave, QPoint(wave->width() * 3 / 10, y));
+    QTest::mouseRelease(wave, Qt::LeftButton, {}, QPoint(wave->width() * 3 / 10, y));
+    QVERIFY(page->model().selection());
+    QTest::mouseClick(page->toolCards()->button("Cut"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(undo->isEnabled(), 20000);
+    QCOMPARE(undo->toolTip(), QString("Undo Cut (Ctrl+Z)"));
+    QCOMPARE(redo->toolTip(), QString("Redo (Ctrl+Shift+Z)"));
+    QCOMPARE(undo->accessibleName(), QString("Undo"));
+
+    QTest::mouseClick(undo, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(redo->isEnabled(), 20000);
+    QCOMPARE(page->model().lengthMs(), 10000);
+    QCOMPARE(redo->toolTip(), QString("Redo Cut (Ctrl+Shift+Z)"));
+    QCOMPARE(undo->toolTip(), QString("Undo (Ctrl+Z)"));
+    QCOMPARE(redo->accessibleName(), QString("Redo"));
+    QTest::mouseClick(redo, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(undo->isEnabled() && !page->model().busy(), 20000);
+    QCOMPARE(undo->toolTip(), QString("Undo Cut (Ctrl+Z)"));
+    visit->navigator.pop();
+    awaitTask(std::move(running));
+
+    // Back from the draft: the step shown is still the Cut; a new step is undone by name.
+    QCoro::Task<> resumed;
+    visit = open(resumed, {}, true);
+    QVERIFY(visit);
+    page = visit->page();
+    QCOMPARE(page->model().history().currentLabel(), QString("Cut"));
+    QVERIFY(!page->undoButton()->isEnabled());
+    QCOMPARE(page->undoButton()->toolTip(), QString("Undo (Ctrl+Z)"));
+    page->model().setSelection(SoundRange{0, 1000});
+    key(page, Qt::Key_Delete);
+    QTRY_VERIFY_WITH_TIMEOUT(page->undoButton()->isEnabled(), 20000);
+    QCOMPARE(page->undoButton()->toolTip(), QString("Undo Delete (Ctrl+Z)"));
+    key(page, Qt::Key_Z, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(page->redoButton()->isEnabled(), 20000);
+    QCOMPARE(page->redoButton()->toolTip(), QString("Redo Delete (Ctrl+Shift+Z)"));
+    visit->navigator.pop();
+    awaitTask(std::move(resumed));
   }
 
   // The editor takes the whole window: the waveform spans its width on a wide screen and
@@ -253,12 +307,12 @@ class AudioEditPageTest : public QObject {
 
     key(page, Qt::Key_A, Qt::ControlModifier);
     QTest::mouseClick(ruler, Qt::LeftButton, {}, QPoint(ruler->width() / 4, ruler->height() / 2));
-    QVERIFY(std::abs(model.playMs() - 2500) <= 10);
+    QVERIFY(std::abs(model.preview().playMs() - 2500) <= 10);
     QCOMPARE(model.selection(), std::optional(SoundRange{0, 10000}));
     // Dragging along it follows the pointer.
     QTest::mousePress(ruler, Qt::LeftButton, {}, QPoint(10, 5));
     QTest::mouseMove(ruler, QPoint(ruler->width() * 3 / 4, 5));
-    QVERIFY(std::abs(model.playMs() - 7500) <= 10);
+    QVERIFY(std::abs(model.preview().playMs() - 7500) <= 10);
     QTest::mouseRelease(ruler, Qt::LeftButton, {}, QPoint(ruler->width() * 3 / 4, 5));
     visit->navigator.pop();
     awaitTask(std::move(running));
@@ -299,9 +353,9 @@ class AudioEditPageTest : public QObject {
     output->volumeSlider()->setValue(15);
     output->speedSlider()->setValue(30);
     output->pitchSlider()->setValue(-3);
-    QCOMPARE(page->model().volume(), 1.5);
-    QCOMPARE(page->model().speed(), 1.5);
-    QCOMPARE(page->model().semitones(), -3.0);
+    QCOMPARE(page->model().preview().volume(), 1.5);
+    QCOMPARE(page->model().preview().speed(), 1.5);
+    QCOMPARE(page->model().preview().semitones(), -3.0);
     QVERIFY(output->findChild<QLabel*>() != nullptr);
     const auto texts = [output] {
       QStringList all;
@@ -312,11 +366,11 @@ class AudioEditPageTest : public QObject {
     QVERIFY(texts().contains(QString("\u2212") + "3 semitones"));
 
     // "Done" while the preview plays stops it, renders and closes with the new file.
-    page->model().playPause();
-    QVERIFY(page->model().playing());
-    const quint32 voice = page->model().voice();
+    page->model().preview().playPause();
+    QVERIFY(page->model().preview().playing());
+    const quint32 voice = page->model().preview().voice();
     page->doneButton()->button()->click();
-    QVERIFY(!page->model().playing());
+    QVERIFY(!page->model().preview().playing());
     awaitTask(std::move(running));
     QVERIFY(!_engine.isValidVoiceHandle(voice));
     QVERIFY(visit->heard->result && *visit->heard->result);
@@ -328,10 +382,10 @@ class AudioEditPageTest : public QObject {
     QCoro::Task<> running;
     auto visit = open(running);
     QVERIFY(visit);
-    visit->page()->model().playPause();
-    QVERIFY(visit->page()->model().playing());
+    visit->page()->model().preview().playPause();
+    QVERIFY(visit->page()->model().preview().playing());
     const std::shared_ptr<Heard> heard = visit->heard;
-    const quint32 voice = visit->page()->model().voice();
+    const quint32 voice = visit->page()->model().preview().voice();
     visit.reset();  // the navigator and the page go, as when the program closes
     awaitTask(std::move(running));
     QVERIFY(heard->result && !*heard->result);
@@ -437,7 +491,7 @@ class AudioEditPageTest : public QObject {
     QCOMPARE(model.history().size(), 2);
 
     // "Put in silence" at the start puts the silence first and selects it.
-    model.moveTo(0);
+    model.preview().moveTo(0);
     cards->button("Put in silence")->click();
     QTRY_VERIFY((chooser = navigator.findChild<NumberChooser*>()));
     QCOMPARE(chooser->lineLabel()->text(), QString("Seconds of silence at the play line: 1.0 s"));
@@ -520,7 +574,7 @@ class AudioEditPageTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(model.lengthMs(), 11000, 20000);
     QTRY_VERIFY(!model.busy());
 
-    model.moveTo(4000);
+    model.preview().moveTo(4000);
     cards->button("Split at the play line")->click();
     QTRY_COMPARE_WITH_TIMEOUT(model.lengthMs(), 4000, 20000);
     QTRY_COMPARE(NotificationBar::currentText(), std::optional(EditorToolRules::kSplitDone));

@@ -91,22 +91,22 @@ class EditPreviewSoundTest : public QObject {
     AudioEditModel model(_tone, "tone", {&engine, &conversion, &runner, &drafts, &files});
     awaitTask(model.open());
     QVERIFY(model.sound());
-    model.setSpeed(speed);
-    model.setKeepPitch(keepPitch);
-    model.setSemitones(semitones);
+    model.preview().setSpeed(speed);
+    model.preview().setKeepPitch(keepPitch);
+    model.preview().setSemitones(semitones);
 
     SpeakerTap tap;
     QTest::qWait(200);
-    model.playPause();
-    QVERIFY(model.playing());
-    QTRY_VERIFY_WITH_TIMEOUT(!model.playing(), 15000);
+    model.preview().playPause();
+    QVERIFY(model.preview().playing());
+    QTRY_VERIFY_WITH_TIMEOUT(!model.preview().playing(), 15000);
     QTest::qWait(300);
     const Heard heard = measure(tap.finish());
     QVERIFY2(std::abs(heard.seconds - seconds) < 0.15, qPrintable(heard.profile));
     QVERIFY2(std::abs(heard.frequency - frequency) < 0.03 * frequency, qPrintable(heard.profile));
 
     const EditOptions options{1.0, speed, keepPitch, semitones};
-    const QString rendered = awaitTask(conversion.editAudio(model.history().first(), std::chrono::milliseconds(0),
+    const QString rendered = awaitTask(conversion.editAudio(model.history().current(), std::chrono::milliseconds(0),
                                                             std::chrono::milliseconds(model.lengthMs()), options));
     const Heard kept = measure(decodeWithFfmpeg(rendered));
     QVERIFY2(std::abs(kept.seconds - seconds) < 0.1, qPrintable(kept.profile));
@@ -124,12 +124,12 @@ class EditPreviewSoundTest : public QObject {
     EditorFiles files(drafts, _folder.filePath("support"));
     AudioEditModel model(_tone, "tone", {&engine, &conversion, &runner, &drafts, &files});
     awaitTask(model.open());
-    model.setSpeed(0.5);
-    model.setSemitones(12);
+    model.preview().setSpeed(0.5);
+    model.preview().setSemitones(12);
     SpeakerTap tap;
     QTest::qWait(200);
-    model.playPause();
-    QTRY_VERIFY_WITH_TIMEOUT(!model.playing(), 15000);
+    model.preview().playPause();
+    QTRY_VERIFY_WITH_TIMEOUT(!model.preview().playing(), 15000);
     QTest::qWait(300);
     const Heard heard = measure(tap.finish());
     QVERIFY2(std::abs(heard.frequency - 660) < 0.03 * 660, qPrintable(heard.profile));

@@ -90,7 +90,7 @@ class EditorToolsTest : public QObject {
     return samples;
   }
   static qint64 framesOf(const QString& wav) { return qint64(samplesOf(wav).size()); }
-  static QString current(const Editor& editor) { return editor.model->history()[editor.model->index()]; }
+  static QString current(const Editor& editor) { return editor.model->history().current(); }
   // The loudest sample between two times.
   static int peakBetween(const std::vector<qint16>& samples, double fromS, double toS) {
     int peak = 0;
@@ -123,39 +123,42 @@ class EditorToolsTest : public QObject {
     QTest::addColumn<qint64>("frameSlack");
     QTest::addColumn<std::optional<SoundRange>>("selectedAfter");
     QTest::addColumn<qint64>("playAfter");
+    QTest::addColumn<QString>("label");  // what Undo and Redo call the step
     using Tool = ToolRun;
     const std::optional<SoundRange> none;
     const std::optional<SoundRange> stretch = SoundRange{1000, 2500};
     QTest::addRow("delete") << Tool([](EditorTools& t) { return t.remove(); }) << stretch << qint64(5000)
-                            << qint64(8500) << qint64(1) << none << qint64(1000);
+                            << qint64(8500) << qint64(1) << none << qint64(1000) << QString("Delete");
     QTest::addRow("cut") << Tool([](EditorTools& t) { return t.cut(); }) << stretch << qint64(5000) << qint64(8500)
-                         << qint64(1) << none << qint64(1000);
+                         << qint64(1) << none << qint64(1000) << QString("Cut");
     QTest::addRow("keep only the selection") << Tool([](EditorTools& t) { return t.keepSelection(); }) << stretch
-                                             << qint64(5000) << qint64(1500) << qint64(1) << none << qint64(0);
+                                             << qint64(5000) << qint64(1500) << qint64(1) << none << qint64(0)
+                                             << QString("Keep only the selection");
     QTest::addRow("silence") << Tool([](EditorTools& t) { return t.silence(); }) << stretch << qint64(5000)
-                             << qint64(10000) << qint64(1) << stretch << qint64(5000);
+                             << qint64(10000) << qint64(1) << stretch << qint64(5000) << QString("Silence");
     QTest::addRow("put in silence") << Tool([](EditorTools& t) { return t.insertSilence(1.5); }) << none << qint64(3000)
                                     << qint64(11500) << qint64(1) << std::optional(SoundRange{3000, 4500})
-                                    << qint64(3000);
+                                    << qint64(3000) << QString("Put in silence");
     QTest::addRow("put in silence at the start")
         << Tool([](EditorTools& t) { return t.insertSilence(1.0); }) << none << qint64(0) << qint64(11000) << qint64(1)
-        << std::optional(SoundRange{0, 1000}) << qint64(0);
+        << std::optional(SoundRange{0, 1000}) << qint64(0) << QString("Put in silence");
     QTest::addRow("fade out") << Tool([](EditorTools& t) { return t.fade(Fade::out); }) << none << qint64(0)
-                              << qint64(10000) << qint64(1) << none << qint64(0);
+                              << qint64(10000) << qint64(1) << none << qint64(0) << QString("Fade out");
     QTest::addRow("normalize a selection") << Tool([](EditorTools& t) { return t.fixedEffect("Normalize"); }) << stretch
-                                           << qint64(0) << qint64(10000) << qint64(1) << stretch << qint64(0);
+                                           << qint64(0) << qint64(10000) << qint64(1) << stretch << qint64(0)
+                                           << QString("Normalize");
     QTest::addRow("bass and treble") << Tool([](EditorTools& t) { return t.equalizer(3, -2); }) << none << qint64(0)
-                                     << qint64(10000) << qint64(1) << none << qint64(0);
+                                     << qint64(10000) << qint64(1) << none << qint64(0) << QString("Bass and treble");
     QTest::addRow("reverse") << Tool([](EditorTools& t) { return t.fixedEffect("Reverse"); }) << none << qint64(0)
-                             << qint64(10000) << qint64(1) << none << qint64(0);
+                             << qint64(10000) << qint64(1) << none << qint64(0) << QString("Reverse");
     // atempo's window loses a few tens of milliseconds at the end: its length is not exact to the frame.
     QTest::addRow("speed 0.5") << Tool([](EditorTools& t) { return t.speed(0.5); }) << none << qint64(0)
-                               << qint64(20000) << qint64(2205) << none << qint64(0);
+                               << qint64(20000) << qint64(2205) << none << qint64(0) << QString("Speed");
     QTest::addRow("speed 2 on a selection")
         << Tool([](EditorTools& t) { return t.speed(2); }) << std::optional(SoundRange{0, 2000}) << qint64(0)
-        << qint64(9000) << qint64(2205) << std::optional(SoundRange{0, 2000}) << qint64(0);
+        << qint64(9000) << qint64(2205) << std::optional(SoundRange{0, 2000}) << qint64(0) << QString("Speed");
     QTest::addRow("make mono") << Tool([](EditorTools& t) { return t.makeMono(); }) << stretch << qint64(0)
-                               << qint64(10000) << qint64(1) << stretch << qint64(0);
+                               << qint64(10000) << qint64(1) << stretch << qint64(0) << QString("Make mono");
   }
   void eachStepAndItsUndo() {
     QFETCH(ToolRun, tool);
@@ -167,7 +170,7 @@ class EditorToolsTest : public QObject {
     QVERIFY(editor);
     AudioEditModel& model = *editor->model;
     model.setSelection(selection);
-    model.moveTo(playMs);
+    model.preview().moveTo(playMs);
     awaitTask(tool(*editor->tools));
     QCOMPARE(model.message(), std::nullopt);
     QCOMPARE(model.history().size(), 2);
@@ -175,12 +178,14 @@ class EditorToolsTest : public QObject {
     const qint64 frames = framesOf(current(*editor));
     QVERIFY2(std::abs(frames - framesFor(lengthMs)) <= frameSlack, qPrintable(QString::number(frames)));
     QTEST(model.selection(), "selectedAfter");
-    QTEST(model.playMs(), "playAfter");
+    QTEST(model.preview().playMs(), "playAfter");
+    QTEST(model.history().undoLabel(), "label");
     const qint64 changedLength = model.lengthMs();
 
     awaitTask(model.undo());
     QCOMPARE(model.lengthMs(), 10000);
     QCOMPARE(model.sound()->channels(), 2);
+    QTEST(model.history().redoLabel(), "label");
     awaitTask(model.redo());
     QCOMPARE(model.lengthMs(), changedLength);
     if (QByteArray(QTest::currentDataTag()) == "make mono") QCOMPARE(model.sound()->channels(), 1);
@@ -217,11 +222,11 @@ class EditorToolsTest : public QObject {
     QVERIFY(model.clip() && QFile::exists(*model.clip()));
     QCOMPARE(framesOf(*model.clip()), framesFor(1500));
     QCOMPARE(model.selection(), std::nullopt);
-    QCOMPARE(model.playMs(), 1000);
+    QCOMPARE(model.preview().playMs(), 1000);
     awaitTask(editor->tools->paste());
     QCOMPARE(model.message(), std::nullopt);
     QCOMPARE(model.lengthMs(), 10000);
-    QCOMPARE(model.playMs(), 1000);
+    QCOMPARE(model.preview().playMs(), 1000);
     // Sample for sample the sound it was, clip included.
     const std::vector<qint16> after = samplesOf(current(*editor));
     QCOMPARE(after.size(), before.size());
@@ -280,7 +285,7 @@ class EditorToolsTest : public QObject {
     setDebugLogSink(nullptr);
     QVERIFY(QFile::exists(precious));
     QCOMPARE(QFileInfo(precious).size(), QFileInfo(_stereo).size());
-    QStringList files = model.history();
+    QStringList files = model.history().files();
     files << *model.clip();
     for (const QString& file : files) QVERIFY2(file.startsWith(model.workFolder() + "/"), qPrintable(file));
     QVERIFY2(lines.size() == 1 && lines.first().startsWith("drafts: ") && lines.first().contains(named),
@@ -298,7 +303,7 @@ class EditorToolsTest : public QObject {
     QCOMPARE(model.message(), std::nullopt);
     QCOMPARE(framesOf(current(*editor)), framesFor(10000 + 1500 - 500));
     QCOMPARE(model.selection(), std::nullopt);
-    QCOMPARE(model.playMs(), 5000);
+    QCOMPARE(model.preview().playMs(), 5000);
   }
 
   void toolsThatCannotWorkOnlySaySo_data() {
@@ -339,7 +344,7 @@ class EditorToolsTest : public QObject {
     if (mono && !QFile::exists(monoSound)) QVERIFY(TestSounds::tone(monoSound, 10, 1));
     auto editor = open(mono ? monoSound : _stereo);
     QVERIFY(editor);
-    editor->model->moveTo(playMs);
+    editor->model->preview().moveTo(playMs);
     const QStringList files = QDir(editor->model->workFolder()).entryList(QDir::Files);
     awaitTask(tool(*editor->tools));
     QCOMPARE(editor->said, said.isEmpty() ? QStringList() : QStringList{said});
@@ -388,14 +393,14 @@ class EditorToolsTest : public QObject {
     auto editor = open(_stereo);
     QVERIFY(editor);
     AudioEditModel& model = *editor->model;
-    model.moveTo(4000);
+    model.preview().moveTo(4000);
     awaitTask(editor->tools->split());
     QCOMPARE(model.message(), std::nullopt);
     QCOMPARE(editor->handed.size(), 1);
     const auto length = awaitTask(_conversion->videoLength(editor->handed.first()));
     QVERIFY(length && std::abs(length->count() - 6000) < 100);
     QCOMPARE(framesOf(current(*editor)), framesFor(4000));
-    QCOMPARE(model.playMs(), 0);
+    QCOMPARE(model.preview().playMs(), 0);
     QCOMPARE(editor->said, QStringList{kSplitDone});
   }
 
@@ -403,7 +408,7 @@ class EditorToolsTest : public QObject {
     auto editor = open(_stereo);
     QVERIFY(editor);
     editor->refuseNewSounds = true;
-    editor->model->moveTo(4000);
+    editor->model->preview().moveTo(4000);
     awaitTask(editor->tools->split());
     QCOMPARE(editor->model->message(), std::optional<QString>("Could not keep the new sound."));
     QCOMPARE(editor->model->history().size(), 1);
@@ -438,12 +443,12 @@ class EditorToolsTest : public QObject {
     QVERIFY(MediaFixtures::ffmpeg(QStringList{"-f", "lavfi", "-i", "sine=frequency=880:duration=1"} + format, sound));
     auto editor = open(_stereo);
     QVERIFY(editor);
-    editor->model->moveTo(2000);
+    editor->model->preview().moveTo(2000);
     awaitTask(editor->tools->addSound(sound));
     QCOMPARE(editor->model->message(), std::nullopt);
     // Compressed formats carry a little padding; the sound goes in whole, at the play line.
     QVERIFY(std::abs(editor->model->lengthMs() - 11000) < 60);
-    QCOMPARE(editor->model->playMs(), 2000);
+    QCOMPARE(editor->model->preview().playMs(), 2000);
     QVERIFY(QFile::exists(sound));
   }
 
