@@ -8,12 +8,17 @@
 #include "platform/audio/av_util.h"
 #include "platform/audio/filter_chain.h"
 #include "platform/audio/voice_output.h"
+#include "platform/audio/worker_call.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
+
+#include <qcoro/qcorofuture.h>
 
 #include <cmath>
 
@@ -51,6 +56,23 @@ QVector<qint16> filterFile(const QString& path, ChainSettings settings, double c
   return samples;
 }
 
+template <typename T>
+QCoro::Task<T> awaited(QFuture<T> future) {
+  co_return co_await future;
+}
+QCoro::Task<> awaited(QFuture<void> future) { co_await future; }
+
+// The message of the AudioError the task ends with; empty when it ends without one.
+template <typename T>
+QString audioErrorOf(QCoro::Task<T> task) {
+  try {
+    awaitTask(std::move(task));
+  } catch (const AudioError& error) {
+    return error.message();
+  }
+  return {};
+}
+
 ChainSettings withShift(double shift, double speed = 1.0, double tempo = 1.0) {
   ChainSettings settings;
   settings.shift = shift;
@@ -74,6 +96,29 @@ private slots:
     _threeSeconds = _folder.filePath("three seconds.wav");
     writeToneWav(_oneSecond, 440, 1.0);
     writeToneWav(_threeSeconds, 440, 3.0);
+  }
+
+  // What the engine and the recorder ask of their threads: the answer, or the throw, comes back
+  // to the awaiter, and the thread goes on serving.
+  void callsOnAWorkerThreadHandBackAnswersAndThrows() {
+    QThread thread;
+    auto* context = new QObject;
+    context->moveToThread(&thread);
+    thread.start();
+    const auto stopThread = qScopeGuard([&] {
+      QMetaObject::invokeMethod(context, [context, &thread] {
+        delete context;
+        thread.quit();
+      });
+      thread.wait();
+    });
+    const auto whereRun = [] { return QThread::currentThread(); };
+    QCOMPARE(awaitTask(awaited(callOnWorker(context, whereRun))), &thread);
+    const auto failing = []() -> int { throw AudioError("The sound went away."); };
+    QCOMPARE(audioErrorOf(awaited(callOnWorker(context, failing))), QString("The sound went away."));
+    const auto failingQuietly = [] { throw AudioError("Nothing to stop."); };
+    QCOMPARE(audioErrorOf(awaited(callOnWorker(context, failingQuietly))), QString("Nothing to stop."));
+    QCOMPARE(awaitTask(awaited(callOnWorker(context, whereRun))), &thread);
   }
 
   void filtersChangePitchAndLength_data() {
