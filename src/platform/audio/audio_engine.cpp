@@ -5,6 +5,7 @@
 #include "platform/audio/audio_error.h"
 #include "platform/audio/engine_worker.h"
 #include "platform/audio/filter_chain.h"
+#include "platform/audio/playback_clock.h"
 #include "platform/audio/voice.h"
 #include "platform/audio/worker_call.h"
 
@@ -49,10 +50,16 @@ AudioEngine& AudioEngine::instance() {
   return *engine;
 }
 
-AudioEngine::AudioEngine(Output output, QObject* parent) : QObject(parent), _output(output) {
+AudioEngine::AudioEngine(Output output, QObject* parent) : AudioEngine(output, PlaybackClock::wall(), parent) {}
+
+AudioEngine::AudioEngine(std::shared_ptr<const PlaybackClock> clock, QObject* parent)
+    : AudioEngine(Output::clockOnly, std::move(clock), parent) {}
+
+AudioEngine::AudioEngine(Output output, std::shared_ptr<const PlaybackClock> clock, QObject* parent)
+    : QObject(parent), _output(output) {
   _thread = new QThread;
   _thread->setObjectName(QStringLiteral("audio engine"));
-  _worker = new EngineWorker;
+  _worker = new EngineWorker(std::move(clock));
   _worker->moveToThread(_thread);
   connect(_worker, &EngineWorker::voiceEnded, this, &AudioEngine::onVoiceEnded, Qt::QueuedConnection);
   _thread->start();
