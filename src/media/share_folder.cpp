@@ -32,20 +32,22 @@ QString ShareFolder::safeName(const QString& fileName) {
   return name;
 }
 
-QString ShareFolder::_target(const QString& fileName) const {
-  const QFileInfo folder(_folder);
+QString ShareFolder::_target(const QString& folderPath, const QString& fileName) {
+  const QFileInfo folder(folderPath);
   if (!folder.isDir() || folder.isSymLink()) {
     const QFile::Permissions own = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-    if (!QDir().mkpath(folder.absolutePath()) || !QDir().mkdir(_folder, own)) {
-      throw FileError(QStringLiteral("Could not make the folder %1 to share from").arg(_folder));
+    if (!QDir().mkpath(folder.absolutePath()) || !QDir().mkdir(folderPath, own)) {
+      throw FileError(QStringLiteral("Could not make the folder %1 to share from").arg(folderPath));
     }
   }
-  return _folder + QLatin1Char('/') + safeName(fileName);
+  return folderPath + QLatin1Char('/') + safeName(fileName);
 }
 
+// The work holds the folder's path, not this object: a share may end after its screen's
+// folder object has gone.
 QCoro::Task<QString> ShareFolder::put(QByteArray bytes, QString fileName) {
-  const auto write = [this, bytes = std::move(bytes), fileName] {
-    const QString path = _target(fileName);
+  const auto write = [folder = _folder, bytes = std::move(bytes), fileName] {
+    const QString path = _target(folder, fileName);
     writeFileAtomically(path, bytes);
     return path;
   };
@@ -53,8 +55,8 @@ QCoro::Task<QString> ShareFolder::put(QByteArray bytes, QString fileName) {
 }
 
 QCoro::Task<QString> ShareFolder::putCopy(QString source, QString fileName) {
-  const auto copy = [this, source, fileName] {
-    const QString path = _target(fileName);
+  const auto copy = [folder = _folder, source, fileName] {
+    const QString path = _target(folder, fileName);
     copyFileReplacing(source, path);
     return path;
   };

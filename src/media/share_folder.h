@@ -33,7 +33,7 @@ class ShareFolder {
 
  private:
   // Makes the folder when missing and returns the path for `fileName` in it. Blocks.
-  QString _target(const QString& fileName) const;
+  static QString _target(const QString& folder, const QString& fileName);
 
   QString _folder;
 };

@@ -1,30 +1,24 @@
 #include "platform/asset_bundle.h"
 
 #include "base/file_error.h"
+#include "base/on_worker.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QtConcurrent/QtConcurrentRun>
-
-#include <qcoro/qcorofuture.h>
 
 namespace {
-struct AssetRead {
-  QByteArray bytes;
-  QString error;  // empty when read
-};
-
-AssetRead readWhole(const QString& path) {
+// Throws FileError.
+QByteArray readWhole(const QString& path) {
   QFile file(path);
-  if (!file.exists()) return {{}, QStringLiteral("There is no asset %1").arg(path)};
+  if (!file.exists()) throw FileError(QStringLiteral("There is no asset %1").arg(path));
   if (!file.open(QIODevice::ReadOnly)) {
-    return {{}, QStringLiteral("Could not open the asset %1: %2").arg(path, file.errorString())};
+    throw FileError(QStringLiteral("Could not open the asset %1: %2").arg(path, file.errorString()));
   }
-  AssetRead read{file.readAll(), {}};
+  QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) {
-    return {{}, QStringLiteral("Could not read the asset %1: %2").arg(path, file.errorString())};
+    throw FileError(QStringLiteral("Could not read the asset %1: %2").arg(path, file.errorString()));
   }
-  return read;
+  return bytes;
 }
 }  // namespace
 
@@ -39,7 +33,6 @@ QString AssetBundle::pathOf(const QString& key) const { return _root + QLatin1Ch
 
 QCoro::Task<QByteArray> AssetBundle::load(QString key) const {
   const QString path = pathOf(key);
-  AssetRead read = co_await QtConcurrent::run(readWhole, path);
-  if (!read.error.isEmpty()) throw FileError(read.error);
-  co_return std::move(read.bytes);
+  const auto reading = [path] { return readWhole(path); };
+  co_return co_await onWorker(reading);
 }

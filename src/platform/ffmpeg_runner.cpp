@@ -1,24 +1,12 @@
 #include "platform/ffmpeg_runner.h"
 
+#include "base/on_worker.h"
 #include "platform/child_process.h"
 
 #include <QScopeGuard>
-#include <QtConcurrent>
-
-#include <qcoro/qcorofuture.h>
-
-#include <exception>
-#include <optional>
 
 namespace {
 const QString kProgram = QStringLiteral("ffmpeg");
-
-// A worker's answer: exceptions do not cross QtConcurrent as themselves, so they travel
-// as an exception_ptr and are rethrown on the awaiting thread.
-struct ProbeOutcome {
-  std::optional<MediaInfo> info;
-  std::exception_ptr failure;
-};
 }  // namespace
 
 FfmpegRunner::~FfmpegRunner() { cancelAll(); }
@@ -69,16 +57,6 @@ void FfmpegRunner::cancelAll() {
 }
 
 QCoro::Task<MediaInfo> FfmpegRunner::probe(QString path) {
-  QFuture<ProbeOutcome> probing = QtConcurrent::run([path] {
-    ProbeOutcome outcome;
-    try {
-      outcome.info = MediaProbe::probe(path);
-    } catch (...) {
-      outcome.failure = std::current_exception();
-    }
-    return outcome;
-  });
-  ProbeOutcome outcome = co_await probing;
-  if (outcome.failure) std::rethrow_exception(outcome.failure);
-  co_return std::move(*outcome.info);
+  const auto probing = [path] { return MediaProbe::probe(path); };
+  co_return co_await onWorker(probing);
 }

@@ -8,6 +8,7 @@
 #include "media/media_drafts.h"
 #include "platform/standard_folders.h"
 #include "support/media_fixtures.h"
+#include "support/shown_buttons.h"
 #include "ui/dialogs/kelvo_dialog_frame.h"
 #include "ui/kit/kelvo_icon_circle.h"
 #include "ui/kit/lazy_column.h"
@@ -45,13 +46,6 @@ qint64 bytesUnder(const QString& folder) {
 // What the editor keeps outside the recordings folder.
 qint64 editorBytes() { return bytesUnder(support() + "/drafts") + bytesUnder(support() + "/audio_edit"); }
 
-QPushButton* buttonIn(QWidget* inside, const QString& label) {
-  for (QPushButton* button : inside ? inside->findChildren<QPushButton*>() : QList<QPushButton*>()) {
-    if (button->text() == label && button->isVisible()) return button;
-  }
-  return nullptr;
-}
-QWidget* banner() { return NotificationBar::currentEntry() ? NotificationBar::currentEntry()->widget() : nullptr; }
 }  // namespace
 
 // The editor's drafts and work folders, with the real editor opened from the home list as the
@@ -91,11 +85,7 @@ class EditorFilesTest : public QObject {
   }
   void answer(const QString& label) {
     QPushButton* button = nullptr;
-    const auto dialog = [this]() -> QWidget* {
-      auto* frame = _app->findChild<KelvoDialogFrame*>();
-      return frame ? frame->parentWidget() : nullptr;
-    };
-    QTRY_VERIFY(button = buttonIn(dialog(), label));
+    QTRY_VERIFY(button = dialogButton(_app.get(), label));
     button->click();
   }
 
@@ -179,10 +169,10 @@ class EditorFilesTest : public QObject {
     QTest::keyClick(card(meeting), Qt::Key_Delete);
     answer("Delete");
     QTRY_VERIFY(!QFile::exists(meeting));
-    QTRY_VERIFY(buttonIn(banner(), "Undo"));
+    QTRY_VERIFY(bannerButton("Undo"));
     QTest::qWait(100);
     QCOMPARE(editorBytes(), kept);
-    buttonIn(banner(), "Dismiss")->click();
+    bannerButton("Dismiss")->click();
     QTRY_COMPARE(editorBytes(), 0);
   }
 

@@ -1,12 +1,7 @@
 #include "app/page_editing.h"
-#include "app/recordings_library.h"
-#include "chunked_transcriber/recording_transcripts.h"
-#include "media/now_playing.h"
-#include "media/one_playing.h"
-#include "platform/audio/audio_engine.h"
 #include "support/await_task.h"
+#include "support/home_rig.h"
 #include "support/media_fixtures.h"
-#include "support/scripted_transcriber.h"
 #include "ui/navigator/navigator.h"
 #include "ui/notification/notification_bar.h"
 
@@ -17,8 +12,6 @@
 #include <memory>
 
 namespace {
-QCoro::Task<std::optional<double>> noLength(QString) { co_return std::nullopt; }
-
 // Stands for the editor: during its visit it renames the recording when told to, hands over
 // the new sounds it was given, and closes with the result it was given.
 struct ScriptedEditor {
@@ -50,12 +43,6 @@ class PageEditingTest : public QObject {
  private:
   QTemporaryDir _root;
   int _visit = 0;
-
-  AudioEngine _engine{AudioEngine::Output::clockOnly};
-  OnePlaying _registry;
-  NowPlaying _playing{&_engine, &_registry};
-  ScriptedTranscriber _scripted;
-  RecordingTranscripts _transcripts{_scripted.function()};
 
   // A scratch sound as the editor would hand one over.
   QString scratch(const QString& name) {
@@ -100,7 +87,8 @@ class PageEditingTest : public QObject {
     const QString talk = folder + "/Talk.m4a";
     QVERIFY(MediaFixtures::bytes(talk, "the recording"));
     if (result == "changed taken") QVERIFY(MediaFixtures::bytes(folder + "/Talk (edited).m4a", "an older edit"));
-    RecordingsLibrary library({folder, noLength, &_transcripts, &_playing});
+    HomeRig home(folder);
+    RecordingsLibrary& library = *home.library;
     awaitTask(library.read());
     Navigator navigator;
     navigator.resize(600, 400);

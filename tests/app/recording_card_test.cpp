@@ -10,6 +10,7 @@
 #include "media/one_playing.h"
 #include "platform/audio/audio_engine.h"
 #include "support/await_task.h"
+#include "support/home_rig.h"
 #include "support/media_fixtures.h"
 #include "support/scripted_transcriber.h"
 #include "support/unwritable.h"
@@ -40,45 +41,9 @@
 #include <memory>
 
 namespace {
-QCoro::Task<std::optional<double>> noLength(QString) { co_return std::nullopt; }
-
-// The home list in a window of its own, over a folder of the test's, with the real audio
-// player playing against the engine's clock (nothing is heard) and a queue whose
-// transcriber is a script.
-struct Home {
-  explicit Home(const QString& folder, RecordingTrash trash = {}) {
-    library = std::make_unique<RecordingsLibrary>(
-        RecordingsLibrary::Parts{folder, noLength, &transcripts, &playing, nullptr, std::move(trash)});
-    navigator = std::make_unique<Navigator>();
-    navigator->resize(900, 900);
-    navigator->push(new PageRoute([this] { return page = new RecordingsPage(library.get()); }, {"/", {}}));
-    navigator->show();
-    navigator->activateWindow();  // the keys and the focus are the active window's
-    QTest::qWaitForWindowActive(navigator.get());
-  }
-  ~Home() { navigator.reset(); }
-
-  RecordingCard* card(const QString& path) const {
-    return page ? static_cast<RecordingCard*>(page->column()->builtRows().value(path)) : nullptr;
-  }
-  KelvoDialogFrame* dialog() const { return navigator->findChild<KelvoDialogFrame*>(); }
-  QPushButton* dialogButton(const QString& label) const {
-    KelvoDialogFrame* frame = dialog();
-    QWidget* host = frame ? frame->parentWidget() : nullptr;
-    for (QPushButton* button : host ? host->findChildren<QPushButton*>() : QList<QPushButton*>()) {
-      if (button->text() == label) return button;
-    }
-    return nullptr;
-  }
-
-  AudioEngine engine{AudioEngine::Output::clockOnly};
-  OnePlaying registry;
-  NowPlaying playing{&engine, &registry};
-  ScriptedTranscriber scripted;
-  RecordingTranscripts transcripts{scripted.function()};
-  std::unique_ptr<RecordingsLibrary> library;
-  std::unique_ptr<Navigator> navigator;
-  RecordingsPage* page = nullptr;
+// The home list in a window of its own.
+struct Home : HomeRig {
+  explicit Home(const QString& folder, RecordingTrash trash = {}) : HomeRig(folder, std::move(trash)) { open(); }
 };
 
 QStringList filesIn(const QString& folder) { return QDir(folder).entryList(QDir::Files, QDir::Name); }
@@ -102,15 +67,6 @@ void answerDelete(Home& home, const QString& title, const QString& words, const 
   const QPointer<KelvoDialogFrame> asked(home.dialog());
   home.dialogButton(label)->click();
   QTRY_VERIFY(!asked);
-}
-
-// The banner's button of that label, while the banner shows.
-QPushButton* bannerButton(const QString& label) {
-  QWidget* banner = NotificationBar::currentEntry() ? NotificationBar::currentEntry()->widget() : nullptr;
-  for (QPushButton* button : banner ? banner->findChildren<QPushButton*>() : QList<QPushButton*>()) {
-    if (button->text() == label) return button;
-  }
-  return nullptr;
 }
 }  // namespace
 

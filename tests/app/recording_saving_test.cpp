@@ -15,6 +15,7 @@
 #include "platform/preferences.h"
 #include "sound_recorder/active_recording.h"
 #include "support/await_task.h"
+#include "support/home_rig.h"
 #include "support/media_fixtures.h"
 #include "support/scripted_transcriber.h"
 #include "support/unwritable.h"
@@ -37,8 +38,6 @@
 #include <unistd.h>
 
 namespace {
-QCoro::Task<std::optional<double>> noLength(QString) { co_return std::nullopt; }
-
 QByteArray contentOf(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
@@ -82,49 +81,22 @@ struct RecordedShareSheet : ShareSheet {
 // The home list over a folder of the test's, with saving's parts all the test's own: the file
 // dialog and the share sheet are the doubles above; the setting, the saved list and the
 // scratch folder of smaller copies are real files under the test's folder.
-struct Home {
-  Home(const QString& root, int quality) : preferences(root + "/preferences.json"), qualitySetting(preferences) {
+struct Home : HomeRig {
+  Home(const QString& root, int quality)
+      : HomeRig(root + "/recordings"), preferences(root + "/preferences.json"), qualitySetting(preferences) {
     qualitySetting.set(quality);
     conversion = std::make_unique<MediaConversion>(runner, root + "/scratch");
     shrink = std::make_unique<AudioShrink>(*conversion);
     saved = std::make_unique<SavedRecordings>(root + "/saved_to_phone.txt");
-    library = std::make_unique<RecordingsLibrary>(
-        RecordingsLibrary::Parts{root + "/recordings", noLength, &transcripts, &playing});
-    navigator = std::make_unique<Navigator>();
-    navigator->resize(900, 900);
-    navigator->push(new PageRoute(
-        [this] {
-          page = new RecordingsPage(library.get());
-          page->setSavingParts({dialog.function(), &sheet, saved.get(), &qualitySetting, shrink.get(), &recording});
-          return page;
-        },
-        {"/", {}}));
-    navigator->show();
-    navigator->activateWindow();  // the keys of the page are the window's
-    QTest::qWaitForWindowActive(navigator.get());
+    open([this](RecordingsPage* page) {
+      page->setSavingParts({saveDialog.function(), &sheet, saved.get(), &qualitySetting, shrink.get(), &recording});
+    });
   }
-  ~Home() { navigator.reset(); }
+  ~Home() override { close(); }
 
-  RecordingCard* card(const QString& path) const {
-    return page ? static_cast<RecordingCard*>(page->column()->builtRows().value(path)) : nullptr;
-  }
-  QPushButton* dialogButton(const QString& label) const {
-    KelvoDialogFrame* frame = navigator->findChild<KelvoDialogFrame*>();
-    for (QPushButton* button : frame ? frame->parentWidget()->findChildren<QPushButton*>() : QList<QPushButton*>()) {
-      if (button->text() == label) return button;
-    }
-    return nullptr;
-  }
   // What the banner on show says; an earlier test's banner went with its window.
   QString said() const {
     return NotificationBar::currentEntry() ? NotificationBar::currentText().value_or(QString()) : QString();
-  }
-  QPushButton* bannerButton(const QString& label) const {
-    QWidget* banner = NotificationBar::currentEntry() ? NotificationBar::currentEntry()->widget() : nullptr;
-    for (QPushButton* button : banner ? banner->findChildren<QPushButton*>() : QList<QPushButton*>()) {
-      if (button->text() == label) return button;
-    }
-    return nullptr;
   }
 
   Preferences preferences;
@@ -134,16 +106,8 @@ struct Home {
   std::unique_ptr<AudioShrink> shrink;
   std::unique_ptr<SavedRecordings> saved;
   ActiveRecording recording{ActiveRecording::Parts{}};
-  FileSaveDialog dialog;
+  FileSaveDialog saveDialog;
   RecordedShareSheet sheet;
-  AudioEngine engine{AudioEngine::Output::clockOnly};
-  OnePlaying registry;
-  NowPlaying playing{&engine, &registry};
-  ScriptedTranscriber scripted;
-  RecordingTranscripts transcripts{scripted.function()};
-  std::unique_ptr<RecordingsLibrary> library;
-  std::unique_ptr<Navigator> navigator;
-  RecordingsPage* page = nullptr;
 };
 
 // `seconds` of noise as mono AAC at `bitsPerSecond`, or as 16-bit WAV when it is 0.
@@ -222,16 +186,16 @@ class RecordingSavingTest : public QObject {
     const QByteArray original = contentOf(path);
     Home home(_root, quality);
     const QString chosen = _root + "/phone/" + suggested;
-    home.dialog.answer = answered ? std::optional(chosen) : std::nullopt;
+    home.saveDialog.answer = answered ? std::optional(chosen) : std::nullopt;
     QTRY_VERIFY(home.card(path));
     home.card(path)->setFocus(Qt::TabFocusReason);
     QTest::keyClick(home.card(path), Qt::Key_S, Qt::ControlModifier);
-    QTRY_COMPARE_WITH_TIMEOUT(home.dialog.offered, QStringList{suggested}, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(home.saveDialog.offered, QStringList{suggested}, 30000);
     if (answered) {
       // Where it went, and the way there.
       QTRY_COMPARE_WITH_TIMEOUT(home.said(), "Saved to " + QDir::toNativeSeparators(_root + "/phone"), 30000);
-      QVERIFY(home.bannerButton("Show in folder"));
-      home.bannerButton("Show in folder")->click();
+      QVERIFY(bannerButton("Show in folder"));
+      bannerButton("Show in folder")->click();
       QTRY_COMPARE(home.sheet.shown, QStringList{chosen});
       if (savedRateBelow == 0) {
         QCOMPARE(contentOf(chosen), original);
@@ -258,7 +222,7 @@ class RecordingSavingTest : public QObject {
     QVERIFY(MediaFixtures::bytes(chosen, "the user's own"));
     QVERIFY(setUnwritable(_root + "/phone", true));
     Home home(_root, 32000);
-    home.dialog.answer = chosen;
+    home.saveDialog.answer = chosen;
     QTRY_VERIFY(home.card(path));
     home.card(path)->setFocus(Qt::TabFocusReason);
     QTest::keyClick(home.card(path), Qt::Key_S, Qt::ControlModifier);
@@ -274,7 +238,7 @@ class RecordingSavingTest : public QObject {
     const QString path = _folder + "/Talk.m4a";
     QVERIFY(noise(path, 2, 64000));
     Home home(_root, 0);
-    home.dialog.answer = _root + "/phone/Talk.m4a";
+    home.saveDialog.answer = _root + "/phone/Talk.m4a";
     QTRY_VERIFY(home.card(path));
     home.page->saving().share(path);
     QTRY_VERIFY(home.dialogButton("Just share"));
@@ -284,14 +248,14 @@ class RecordingSavingTest : public QObject {
     QCOMPARE(home.sheet.handed.first().path, path);
     QCOMPARE(home.sheet.handed.first().mimeType, QStringLiteral("audio/mp4"));
     QCOMPARE(home.sheet.handed.first().bytes, contentOf(path));
-    QVERIFY(home.dialog.offered.isEmpty());
+    QVERIFY(home.saveDialog.offered.isEmpty());
 
     // "Save, then share": saved, then shared; the next share asks nothing.
     home.page->saving().share(path);
     QTRY_VERIFY(home.dialogButton("Save, then share"));
     home.dialogButton("Save, then share")->click();
     QTRY_COMPARE(home.sheet.handed.size(), 2);
-    QCOMPARE(home.dialog.offered, QStringList{"Talk.m4a"});
+    QCOMPARE(home.saveDialog.offered, QStringList{"Talk.m4a"});
     QCOMPARE(contentOf(_root + "/phone/Talk.m4a"), contentOf(path));
     home.page->saving().share(path);
     QTRY_COMPARE(home.sheet.handed.size(), 3);
@@ -316,7 +280,7 @@ class RecordingSavingTest : public QObject {
     QTRY_VERIFY(home.dialogButton("Save, then share"));
     home.dialogButton("Save, then share")->click();
     QTRY_COMPARE(home.sheet.handed.size(), 1);
-    QCOMPARE(home.dialog.offered, QStringList{"Talk.m4a"});
+    QCOMPARE(home.saveDialog.offered, QStringList{"Talk.m4a"});
     QVERIFY(!home.said().startsWith("Saved to "));
     QVERIFY(!awaitTask(home.saved->wasSaved(path)));
   }
@@ -326,7 +290,7 @@ class RecordingSavingTest : public QObject {
     QVERIFY(noise(path, 10, 0));
     Home home(_root, 0);
     const QString chosen = _root + "/phone/Talk.m4a";
-    home.dialog.answer = chosen;
+    home.saveDialog.answer = chosen;
     QTRY_VERIFY(home.card(path));
     home.card(path)->setFocus(Qt::TabFocusReason);
     QTest::keyClick(home.card(path), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
@@ -337,7 +301,7 @@ class RecordingSavingTest : public QObject {
     KelvoMenuSheetTile* data = sheet->tiles().at(2);
     QCOMPARE(data->accessibleName(), QStringLiteral("Data saver"));
     data->activate();
-    QTRY_COMPARE_WITH_TIMEOUT(home.dialog.offered, QStringList{"Talk.m4a"}, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(home.saveDialog.offered, QStringList{"Talk.m4a"}, 30000);
     QTRY_COMPARE_WITH_TIMEOUT(home.said(), "Saved to " + QDir::toNativeSeparators(_root + "/phone"), 30000);
     const int rate = rateOf(chosen);
     QVERIFY2(rate > 10000 && rate < 24000, qPrintable(QString::number(rate)));

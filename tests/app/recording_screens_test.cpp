@@ -1,5 +1,6 @@
 #include "platform/audio/audio_test_support.h"
 #include "support/screenshots.h"
+#include "support/shown_buttons.h"
 #include "support/unwritable.h"
 
 #include "app/kelvo_suite_sound_recorder_app.h"
@@ -41,13 +42,6 @@ template <typename Screen>
 Screen* shown(Navigator* navigator) {
   for (Screen* screen : navigator->findChildren<Screen*>()) {
     if (screen->isVisible()) return screen;
-  }
-  return nullptr;
-}
-
-QPushButton* buttonLabelled(QWidget* inside, const QString& label) {
-  for (QPushButton* button : inside->findChildren<QPushButton*>()) {
-    if (button->text() == label && button->isVisible()) return button;
   }
   return nullptr;
 }
@@ -262,16 +256,15 @@ private slots:
     BackgroundRecordPage* page = startRecording();
     page->view()->cancelButton()->click();
     QTRY_VERIFY(qobject_cast<PopupRoute*>(navigator()->currentRoute()));
-    QWidget* dialog = navigator()->overlay();
-    QVERIFY(buttonLabelled(dialog, "Keep recording") && buttonLabelled(dialog, "Save"));
+    QVERIFY(dialogButton(navigator(), "Keep recording") && dialogButton(navigator(), "Save"));
     navigator()->currentRoute()->close();  // as a tap on the barrier does
     QTRY_VERIFY(page->isVisible());
     QTest::qWait(300);
     QVERIFY(_recording.started());
 
     page->view()->cancelButton()->click();
-    QTRY_VERIFY(buttonLabelled(navigator()->overlay(), "Discard"));
-    buttonLabelled(navigator()->overlay(), "Discard")->click();
+    QTRY_VERIFY(dialogButton(navigator(), "Discard"));
+    dialogButton(navigator(), "Discard")->click();
     QTRY_COMPARE(navigator()->routes().size(), 1);
     QVERIFY(_recording.idle());
     QTRY_COMPARE(stagedTakes(), QStringList());

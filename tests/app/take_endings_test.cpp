@@ -10,6 +10,7 @@
 #include "sound_recorder/active_recording.h"
 #include "sound_recorder/recording_place.h"
 #include "support/media_fixtures.h"
+#include "support/shown_buttons.h"
 #include "ui/dialogs/kelvo_dialog_frame.h"
 #include "ui/kit/kelvo_clamped_text.h"
 #include "ui/kit/kelvo_fab.h"
@@ -37,13 +38,6 @@ QStringList staged() {
   return QDir(staging).entryList(QDir::Files | QDir::Hidden);
 }
 
-QPushButton* buttonLabelled(QWidget* inside, const QString& label) {
-  for (QPushButton* button : inside->findChildren<QPushButton*>()) {
-    if (button->text() == label && button->isVisible()) return button;
-  }
-  return nullptr;
-}
-
 QString dialogTitle(QWidget* inside) {
   auto* frame = inside->findChild<KelvoDialogFrame*>();
   return frame && frame->titleText() ? frame->titleText()->text() : QString();
@@ -66,7 +60,7 @@ private:
   RecordingsLibrary& _library = RecordingsLibrary::instance();
 
   Navigator* navigator() const { return KelvoSuiteSoundRecorderApp::navigator(); }
-  QPushButton* dialogButton(const QString& label) const { return buttonLabelled(navigator()->overlay(), label); }
+  QPushButton* dialogButton(const QString& label) const { return ::dialogButton(navigator(), label); }
 
   void startRecording() {
     navigator()->findChild<RecordingsPage*>()->recordButton()->click();

@@ -14,6 +14,7 @@
 #include "platform/ffmpeg_runner.h"
 #include "support/await_task.h"
 #include "support/screenshots.h"
+#include "support/shown_buttons.h"
 #include "ui/app_bar/kelvo_app_bar.h"
 #include "ui/dialogs/kelvo_bar_confirm.h"
 #include "ui/dialogs/kelvo_dialog_frame.h"
@@ -96,11 +97,7 @@ class AudioEditPageTest : public QObject {
   }
   // The button of the open dialog with that label.
   static QPushButton* dialogButton(Navigator& navigator, const QString& label) {
-    auto* frame = navigator.findChild<KelvoDialogFrame*>();
-    if (!frame) return nullptr;
-    for (QPushButton* button : frame->findChildren<QPushButton*>())
-      if (button->text() == label) return button;
-    return nullptr;
+    return ::dialogButton(&navigator, label);
   }
   // The labels of a card's tool buttons in the order they are laid out.
   static QStringList labelsIn(KelvoFoldCard* card) {

@@ -31,6 +31,24 @@ QByteArray contentOf(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
 }
 
+// Keeps every worker of the global pool busy until let go: work queued meanwhile waits.
+class BusyWorkers {
+ public:
+  BusyWorkers() : _count(QThreadPool::globalInstance()->maxThreadCount()) {
+    for (int i = 0; i < _count; ++i) _waiting << QtConcurrent::run([this] { _busy.acquire(); });
+  }
+  ~BusyWorkers() {
+    letGo();
+    for (QFuture<void>& each : _waiting) each.waitForFinished();
+  }
+  void letGo() { _busy.release(std::exchange(_count, 0)); }
+
+ private:
+  int _count;
+  QSemaphore _busy;
+  QList<QFuture<void>> _waiting;
+};
+
 void waitForLoad(AudioSaveQuality& quality) {
   awaitTask([](QFuture<void> loading) -> QCoro::Task<> { co_await loading; }(quality.load()));
 }
@@ -127,17 +145,30 @@ class SavingTest : public QObject {
     const QString list = temp.filePath("saved_to_phone.txt");
     const QString talk = temp.filePath("Talk.m4a");
     QVERIFY(bytes(talk, QByteArray(512, 'a')));
-    const int workers = QThreadPool::globalInstance()->maxThreadCount();
-    QSemaphore busy;
-    QList<QFuture<void>> waiting;
-    for (int i = 0; i < workers; ++i) waiting << QtConcurrent::run([&busy] { busy.acquire(); });
+    BusyWorkers workers;
     auto saved = std::make_unique<SavedRecordings>(list);
     QCoro::Task<void> marking = saved->markSaved(talk);
     saved.reset();
-    busy.release(workers);
+    workers.letGo();
     awaitTask(std::move(marking));
-    for (QFuture<void>& each : waiting) each.waitForFinished();
     QCOMPARE(contentOf(list), QByteArray("Talk.m4a|512"));
+  }
+
+  // The same for a share: the words and the copy land in the folder its object named.
+  void aShareOutlivesTheFoldersObject() {
+    QTemporaryDir temp;
+    const QString recording = temp.filePath("Talk.m4a");
+    QVERIFY(bytes(recording, "the recording"));
+    BusyWorkers workers;
+    auto folder = std::make_unique<ShareFolder>(temp.filePath("shared"));
+    QCoro::Task<QString> words = folder->put("Hello words", "Talk.txt");
+    QCoro::Task<QString> copy = folder->putCopy(recording, "Talk copy.m4a");
+    folder.reset();
+    workers.letGo();
+    QCOMPARE(awaitTask(std::move(words)), temp.filePath("shared/Talk.txt"));
+    QCOMPARE(awaitTask(std::move(copy)), temp.filePath("shared/Talk copy.m4a"));
+    QCOMPARE(contentOf(temp.filePath("shared/Talk.txt")), QByteArray("Hello words"));
+    QCOMPARE(contentOf(temp.filePath("shared/Talk copy.m4a")), QByteArray("the recording"));
   }
 
   void aListThatCannotBeReadCountsAsSavedAndOneThatCannotBeWrittenIsLeft() {

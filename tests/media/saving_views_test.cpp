@@ -6,6 +6,7 @@
 #include "platform/preferences.h"
 #include "support/await_task.h"
 #include "support/screenshots.h"
+#include "support/shown_buttons.h"
 #include "ui/dialogs/kelvo_dialog_frame.h"
 #include "ui/dialogs/kelvo_menu_sheet.h"
 #include "ui/kit/kelvo_folds.h"
@@ -46,12 +47,6 @@ class SavingViewsTest : public QObject {
   template <typename T>
   T* popup() const {
     return _navigator->findChild<T*>();
-  }
-  QPushButton* button(const QString& label) const {
-    for (QPushButton* b : _navigator->findChildren<QPushButton*>()) {
-      if (b->text() == label && b->isVisible()) return b;
-    }
-    return nullptr;
   }
 
  private slots:
@@ -156,8 +151,8 @@ class SavingViewsTest : public QObject {
     QCOMPARE(chooser->rateLine(), QStringLiteral("128 kb/s · music quality"));
     chooser->slider()->setValue(chooser->slider()->maximum() / 4);
     const int expected = chooser->bitsPerSecond();
-    QVERIFY(button("Save"));
-    button("Save")->click();
+    QVERIFY(dialogButton(_navigator.get(), "Save"));
+    dialogButton(_navigator.get(), "Save")->click();
     QCOMPARE(awaitTask(std::move(asking)), std::optional<int>(expected));
     QVERIFY(expected > 12000 && expected < 128000);
   }

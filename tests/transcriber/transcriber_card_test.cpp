@@ -6,6 +6,7 @@
 #include "support/scripted_mic_recorder.h"
 #include "support/whisper_doubles.h"
 #include "support/screenshots.h"
+#include "support/shown_buttons.h"
 #include "tiny_whisper_model.h"
 #include "transcriber/model_file_import.h"
 #include "transcriber/transcriber_card.h"
@@ -112,13 +113,6 @@ struct CardFixture {
   QStringList texts() const { return card->shownTexts(); }
   WhisperTestView* testView() const { return window.findChild<WhisperTestView*>(); }
 };
-
-QPushButton* shownButton(QWidget* inside, const QString& label) {
-  for (QPushButton* button : inside->findChildren<QPushButton*>()) {
-    if (button->text() == label && button->isVisible()) return button;
-  }
-  return nullptr;
-}
 
 // Pictures of the test dialog at each step it reaches.
 void snapSteps(QWidget* window, WhisperTestRun* run, const QString& prefix) {

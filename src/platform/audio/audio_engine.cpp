@@ -1,9 +1,11 @@
 #include "platform/audio/audio_engine.h"
 
+#include "base/on_worker.h"
 #include "platform/audio/audio_decoder.h"
 #include "platform/audio/audio_error.h"
 #include "platform/audio/engine_worker.h"
 #include "platform/audio/filter_chain.h"
+#include "platform/audio/playback_clock.h"
 #include "platform/audio/voice.h"
 #include "platform/audio/worker_call.h"
 
@@ -11,7 +13,6 @@
 #include <QMediaDevices>
 #include <QPointer>
 #include <QThread>
-#include <QtConcurrent>
 
 #include <qcoro/qcorofuture.h>
 
@@ -35,20 +36,12 @@ struct AudioEngine::VoiceState {
 };
 
 namespace {
-struct Probe {
-  QString error;
-  double duration = 0;
-};
-
-// Opening and decoding the first frame finds damaged files before anything plays.
-Probe probe(const QString& path) {
-  try {
-    AudioDecoder decoder(path);
-    if (!decoder.next()) return {QStringLiteral("There is no sound in \"") + path + QStringLiteral("\"."), 0};
-    return {{}, decoder.durationSeconds()};
-  } catch (const AudioError& error) {
-    return {error.message(), 0};
-  }
+// The file's length in seconds. Opening and decoding the first frame finds damaged files
+// before anything plays. Throws AudioError.
+double probe(const QString& path) {
+  AudioDecoder decoder(path);
+  if (!decoder.next()) throw AudioError(QStringLiteral("There is no sound in \"") + path + QStringLiteral("\"."));
+  return decoder.durationSeconds();
 }
 }  // namespace
 
@@ -57,10 +50,16 @@ AudioEngine& AudioEngine::instance() {
   return *engine;
 }
 
-AudioEngine::AudioEngine(Output output, QObject* parent) : QObject(parent), _output(output) {
+AudioEngine::AudioEngine(Output output, QObject* parent) : AudioEngine(output, PlaybackClock::wall(), parent) {}
+
+AudioEngine::AudioEngine(std::shared_ptr<const PlaybackClock> clock, QObject* parent)
+    : AudioEngine(Output::clockOnly, std::move(clock), parent) {}
+
+AudioEngine::AudioEngine(Output output, std::shared_ptr<const PlaybackClock> clock, QObject* parent)
+    : QObject(parent), _output(output) {
   _thread = new QThread;
   _thread->setObjectName(QStringLiteral("audio engine"));
-  _worker = new EngineWorker;
+  _worker = new EngineWorker(std::move(clock));
   _worker->moveToThread(_thread);
   connect(_worker, &EngineWorker::voiceEnded, this, &AudioEngine::onVoiceEnded, Qt::QueuedConnection);
   _thread->start();
@@ -81,11 +80,11 @@ AudioEngine::~AudioEngine() {
 
 QCoro::Task<SourceHandle> AudioEngine::loadFile(QString path) {
   QPointer<AudioEngine> self(this);
-  const Probe probed = co_await QtConcurrent::run(probe, path);
-  if (!probed.error.isEmpty()) throw AudioError(probed.error);
+  const auto probing = [path] { return probe(path); };
+  const double duration = co_await onWorker(probing);
   if (!self) co_return SourceHandle(0);
   const SourceHandle handle = _nextHandle++;
-  _sources[handle] = Source{path, probed.duration, false};
+  _sources[handle] = Source{path, duration, false};
   co_return handle;
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 class EngineWorker;
+class PlaybackClock;
 class QThread;
 struct ChainSettings;
 struct VoiceStatus;
@@ -34,6 +35,8 @@ public:
   static AudioEngine& instance();
 
   explicit AudioEngine(Output output = Output::defaultDevice, QObject* parent = nullptr);
+  // No output device: every voice plays against `clock` (tests move it themselves).
+  explicit AudioEngine(std::shared_ptr<const PlaybackClock> clock, QObject* parent = nullptr);
   ~AudioEngine() override;
 
   // Opens and checks the file on a worker thread. Throws AudioError for a file without
@@ -76,6 +79,8 @@ signals:
   void voiceFailed(VoiceHandle voice, QString error);
 
 private:
+  AudioEngine(Output output, std::shared_ptr<const PlaybackClock> clock, QObject* parent);
+
   struct Source;
   struct VoiceState;
 

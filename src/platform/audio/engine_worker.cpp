@@ -3,13 +3,13 @@
 #include "platform/audio/audio_error.h"
 #include "platform/audio/voice.h"
 
-EngineWorker::EngineWorker() = default;
+EngineWorker::EngineWorker(std::shared_ptr<const PlaybackClock> clock) : _clock(std::move(clock)) {}
 EngineWorker::~EngineWorker() = default;
 
 void EngineWorker::play(quint32 voice, QString path, QAudioDevice device, ChainSettings settings, bool paused,
                         std::shared_ptr<VoiceStatus> status) {
   try {
-    auto made = std::make_unique<Voice>(path, device, settings, paused, status);
+    auto made = std::make_unique<Voice>(path, device, settings, paused, status, _clock);
     connect(made.get(), &Voice::ended, this, [this, voice](const QString& error) {
       // Deleting the voice inside its own signal is not safe; let the signal return first.
       auto found = _voices.find(voice);

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 
+class PlaybackClock;
 class Voice;
 struct VoiceStatus;
 
@@ -16,7 +17,8 @@ struct VoiceStatus;
 class EngineWorker : public QObject {
   Q_OBJECT
 public:
-  EngineWorker();
+  // Voices without a device play against `clock`.
+  explicit EngineWorker(std::shared_ptr<const PlaybackClock> clock);
   ~EngineWorker() override;
 
   void play(quint32 voice, QString path, QAudioDevice device, ChainSettings settings, bool paused,
@@ -33,5 +35,6 @@ signals:
 private:
   Voice* find(quint32 voice) const;
 
+  std::shared_ptr<const PlaybackClock> _clock;
   std::map<quint32, std::unique_ptr<Voice>> _voices;
 };

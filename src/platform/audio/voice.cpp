@@ -24,15 +24,16 @@ QAudioFormat outputFormat(const AudioDecoder& decoder, const QAudioDevice& devic
 }  // namespace
 
 Voice::Voice(const QString& path, const QAudioDevice& device, ChainSettings settings, bool paused,
-             std::shared_ptr<VoiceStatus> status)
-    : _decoder(std::make_unique<AudioDecoder>(path)), _status(std::move(status)), _paused(paused) {
+             std::shared_ptr<VoiceStatus> status, std::shared_ptr<const PlaybackClock> clock)
+    : _decoder(std::make_unique<AudioDecoder>(path)), _status(std::move(status)), _clock(std::move(clock)),
+      _paused(paused) {
   _duration = _decoder->durationSeconds();
   const QAudioFormat format = outputFormat(*_decoder, device);
   FilterChain::Input input{_decoder->sampleRate(), _decoder->sampleFormat(), &_decoder->channelLayout()};
   _chain = std::make_unique<FilterChain>(input, format.sampleRate(), format.channelCount(), settings);
   auto pull = [this](char* data, qint64 maxBytes) { return render(data, maxBytes); };
   if (device.isNull()) {
-    _output = std::make_unique<NullOutput>(format, pull);
+    _output = std::make_unique<NullOutput>(format, pull, _clock);
   } else {
     _output = std::make_unique<DeviceOutput>(device, format, pull);
     connect(_output.get(), &VoiceOutput::failed, this, &Voice::useClock, Qt::QueuedConnection);
@@ -145,7 +146,8 @@ void Voice::useClock() {
   const QAudioFormat format = _output->format();
   const double position = _status->position.load();
   _output.reset();
-  _output = std::make_unique<NullOutput>(format, [this](char* data, qint64 maxBytes) { return render(data, maxBytes); });
+  _output = std::make_unique<NullOutput>(
+      format, [this](char* data, qint64 maxBytes) { return render(data, maxBytes); }, _clock);
   _seekBase = position;
   _handed = 0;
   _output->setPaused(_paused);

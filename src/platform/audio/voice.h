@@ -13,6 +13,7 @@
 #include <memory>
 
 class AudioDecoder;
+class PlaybackClock;
 class VoiceOutput;
 
 // What the UI thread may read of a voice without asking its thread.
@@ -26,9 +27,10 @@ struct VoiceStatus {
 class Voice : public QObject {
   Q_OBJECT
 public:
-  // device null: no output device, the voice plays against a clock. Throws AudioError.
+  // device null: no output device, the voice plays against `clock`; so does the rest of it
+  // when the device fails. Throws AudioError.
   Voice(const QString& path, const QAudioDevice& device, ChainSettings settings, bool paused,
-        std::shared_ptr<VoiceStatus> status);
+        std::shared_ptr<VoiceStatus> status, std::shared_ptr<const PlaybackClock> clock);
   ~Voice() override;
 
   void setPaused(bool paused);
@@ -52,6 +54,7 @@ private:
   std::unique_ptr<FilterChain> _chain;
   std::unique_ptr<VoiceOutput> _output;
   std::shared_ptr<VoiceStatus> _status;
+  std::shared_ptr<const PlaybackClock> _clock;
   QByteArray _pcm;       // filtered sound not yet handed to the output
   qsizetype _pcmRead = 0;
   double _seekBase = 0;  // source position of the last seek

@@ -76,17 +76,18 @@ void DeviceOutput::onStateChanged() {
     emit failed();
 }
 
-NullOutput::NullOutput(QAudioFormat format, Pull pull) : VoiceOutput(format, std::move(pull)) {
-  _clock.setInterval(kClockIntervalMs);
-  _clock.setTimerType(Qt::PreciseTimer);
-  connect(&_clock, &QTimer::timeout, this, &NullOutput::consume);
+NullOutput::NullOutput(QAudioFormat format, Pull pull, std::shared_ptr<const PlaybackClock> clock)
+    : VoiceOutput(format, std::move(pull)), _clock(std::move(clock)) {
+  _ticker.setInterval(kClockIntervalMs);
+  _ticker.setTimerType(Qt::PreciseTimer);
+  connect(&_ticker, &QTimer::timeout, this, &NullOutput::consume);
 }
 
 void NullOutput::start() {
   if (_paused) return;
   _consumedBefore = _consumedBytes;
-  _elapsed.start();
-  _clock.start();
+  _startedNs = _clock->nowNs();
+  _ticker.start();
 }
 
 void NullOutput::setPaused(bool paused) {
@@ -94,7 +95,7 @@ void NullOutput::setPaused(bool paused) {
   if (paused) consume();
   _paused = paused;
   if (paused) {
-    _clock.stop();
+    _ticker.stop();
   } else {
     start();
   }
@@ -102,9 +103,9 @@ void NullOutput::setPaused(bool paused) {
 
 void NullOutput::consume() {
   // Before its first start (a voice made paused) the clock has no time to measure.
-  if (!_elapsed.isValid()) return;
-  // Whole frames the wall clock says have been "played" since the clock started.
-  const qint64 frames = _elapsed.nsecsElapsed() * _format.sampleRate() / 1'000'000'000;
+  if (_startedNs < 0) return;
+  // Whole frames the clock says have been "played" since it started.
+  const qint64 frames = (_clock->nowNs() - _startedNs) * _format.sampleRate() / 1'000'000'000;
   const qint64 due = _consumedBefore + frames * _format.bytesPerFrame();
   qint64 wanted = due - _consumedBytes;
   wanted -= wanted % _format.bytesPerFrame();

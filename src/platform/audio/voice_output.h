@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/audio/playback_clock.h"
+
 #include <QAudioDevice>
 #include <QAudioFormat>
-#include <QElapsedTimer>
 #include <QIODevice>
 #include <QObject>
 #include <QTimer>
@@ -13,8 +14,8 @@
 class QAudioSink;
 
 // Where a voice's PCM goes. It pulls bytes through the function it was given, on the engine's
-// thread. Two kinds: a real device, and a clock that consumes the sound in real time when
-// there is no device, so positions advance and playback ends as if it had been heard.
+// thread. Two kinds: a real device, and a clock that consumes the sound as its time passes
+// when there is no device, so positions advance and playback ends as if it had been heard.
 class VoiceOutput : public QObject {
   Q_OBJECT
 public:
@@ -63,7 +64,7 @@ private:
 class NullOutput final : public VoiceOutput {
   Q_OBJECT
 public:
-  NullOutput(QAudioFormat format, Pull pull);
+  NullOutput(QAudioFormat format, Pull pull, std::shared_ptr<const PlaybackClock> clock = PlaybackClock::wall());
 
   void start() override;
   void setPaused(bool paused) override;
@@ -73,8 +74,9 @@ public:
 private:
   void consume();
 
-  QTimer _clock;
-  QElapsedTimer _elapsed;
+  std::shared_ptr<const PlaybackClock> _clock;
+  QTimer _ticker;
+  qint64 _startedNs = -1;  // when the current run of the clock began; -1 before the first
   qint64 _consumedBytes = 0;
   qint64 _consumedBefore = 0;  // before the current run of the clock
   bool _paused = false;

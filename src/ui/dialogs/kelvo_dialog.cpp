@@ -1,8 +1,8 @@
 #include "ui/dialogs/kelvo_dialog.h"
 
 #include "ui/dialogs/kelvo_dialog_frame.h"
+#include "ui/dialogs/kelvo_popup_surface.h"
 #include "ui/dialogs/popup_placement.h"
-#include "ui/dialogs/popup_surfaces.h"
 #include "ui/navigator/navigator.h"
 #include "ui/theme/style/kelvo_style.h"
 
@@ -51,7 +51,7 @@ QCoro::Task<QVariant> openDialog(QWidget* context, KelvoDialogSpec form) {
   options.placement = [](const QRect& area, QWidget* surface) {
     return popup_placement::dialog(area, [surface](int width) { return wishedHeight(surface, width); });
   };
-  return open(context, new KelvoDialogSurface(content), std::move(options), focus);
+  return open(context, new KelvoPopupSurface(content, PopupSurfaceStyle::dialog()), std::move(options), focus);
 }
 
 QCoro::Task<QVariant> openSheet(QWidget* context, std::function<QWidget*()> builder) {
@@ -64,7 +64,7 @@ QCoro::Task<QVariant> openSheet(QWidget* context, std::function<QWidget*()> buil
     const int bottomInset = navigator ? navigator->safeArea().bottom() : 0;
     return popup_placement::sheet(area, bottomInset, [surface](int width) { return wishedHeight(surface, width); });
   };
-  return open(context, new KelvoSheetSurface(builder()), std::move(options), nullptr);
+  return open(context, new KelvoPopupSurface(builder(), PopupSurfaceStyle::sheet()), std::move(options), nullptr);
 }
 }  // namespace kelvo_dialog_detail
 

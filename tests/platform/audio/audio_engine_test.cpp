@@ -1,4 +1,5 @@
 #include "audio_test_support.h"
+#include "support/manual_clock.h"
 #include "support/media_fixtures.h"
 
 #include "platform/audio/audio_decoder.h"
@@ -8,12 +9,15 @@
 #include "platform/audio/av_util.h"
 #include "platform/audio/filter_chain.h"
 #include "platform/audio/voice_output.h"
+#include "platform/audio/worker_call.h"
 
-#include <QDeadlineTimer>
-#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
+
+#include <qcoro/qcorofuture.h>
 
 #include <cmath>
 
@@ -51,6 +55,27 @@ QVector<qint16> filterFile(const QString& path, ChainSettings settings, double c
   return samples;
 }
 
+template <typename T>
+QCoro::Task<T> awaited(QFuture<T> future) {
+  co_return co_await future;
+}
+QCoro::Task<> awaited(QFuture<void> future) { co_await future; }
+
+// The message of the AudioError the task ends with; empty when it ends without one.
+template <typename T>
+QString audioErrorOf(QCoro::Task<T> task) {
+  try {
+    awaitTask(std::move(task));
+  } catch (const AudioError& error) {
+    return error.message();
+  }
+  return {};
+}
+
+// Returns once the engine's thread has carried out every call made before (it takes them in
+// turn, and the stop of a voice of its own is awaited), so the clock moves after them.
+void settle(AudioEngine& engine, SourceHandle source) { awaitTask(engine.stop(engine.play(source, 1.0, 1.0, true))); }
+
 ChainSettings withShift(double shift, double speed = 1.0, double tempo = 1.0) {
   ChainSettings settings;
   settings.shift = shift;
@@ -74,6 +99,29 @@ private slots:
     _threeSeconds = _folder.filePath("three seconds.wav");
     writeToneWav(_oneSecond, 440, 1.0);
     writeToneWav(_threeSeconds, 440, 3.0);
+  }
+
+  // What the engine and the recorder ask of their threads: the answer, or the throw, comes back
+  // to the awaiter, and the thread goes on serving.
+  void callsOnAWorkerThreadHandBackAnswersAndThrows() {
+    QThread thread;
+    auto* context = new QObject;
+    context->moveToThread(&thread);
+    thread.start();
+    const auto stopThread = qScopeGuard([&] {
+      QMetaObject::invokeMethod(context, [context, &thread] {
+        delete context;
+        thread.quit();
+      });
+      thread.wait();
+    });
+    const auto whereRun = [] { return QThread::currentThread(); };
+    QCOMPARE(awaitTask(awaited(callOnWorker(context, whereRun))), &thread);
+    const auto failing = []() -> int { throw AudioError("The sound went away."); };
+    QCOMPARE(audioErrorOf(awaited(callOnWorker(context, failing))), QString("The sound went away."));
+    const auto failingQuietly = [] { throw AudioError("Nothing to stop."); };
+    QCOMPARE(audioErrorOf(awaited(callOnWorker(context, failingQuietly))), QString("Nothing to stop."));
+    QCOMPARE(awaitTask(awaited(callOnWorker(context, whereRun))), &thread);
   }
 
   void filtersChangePitchAndLength_data() {
@@ -134,47 +182,56 @@ private slots:
     QVERIFY_THROWS_EXCEPTION(AudioError, awaitTask(engine.loadFile(path)));
   }
 
+  // The voice goes as far as its clock, never further, and ends once, when the clock passes
+  // its length.
   void positionsAdvanceAndCompletionComesOnce() {
-    AudioEngine engine(AudioEngine::Output::clockOnly);
+    const auto clock = std::make_shared<ManualClock>();
+    AudioEngine engine(clock);
     const SourceHandle source = awaitTask(engine.loadFile(_oneSecond));
     QVERIFY(std::abs(engine.sourceDuration(source) - 1.0) < 0.01);
     QSignalSpy finished(&engine, &AudioEngine::voiceFinished);
-    QElapsedTimer clock;
-    clock.start();
     const VoiceHandle voice = engine.play(source);
     QVERIFY(engine.isValidVoiceHandle(voice));
+    settle(engine, source);
     double last = 0;
-    int advances = 0;
-    while (engine.isValidVoiceHandle(voice) && clock.elapsed() < 3000) {
-      QTest::qWait(50);
-      if (!engine.isValidVoiceHandle(voice)) break;  // an unknown voice has no position
-      const double now = engine.position(voice);
-      QVERIFY2(now >= last, "positions went back");
-      if (now > last) ++advances;
-      last = now;
+    for (int tenths = 1; tenths <= 9; ++tenths) {
+      clock->advance(0.1);
+      QTRY_VERIFY2(std::abs(engine.position(voice) - tenths / 10.0) < 0.005,
+                   qPrintable(QString::number(engine.position(voice))));
+      QVERIFY2(engine.position(voice) > last, "positions went back");
+      last = engine.position(voice);
+      QVERIFY(engine.isValidVoiceHandle(voice));
     }
-    QVERIFY(!engine.isValidVoiceHandle(voice));
-    QVERIFY2(clock.elapsed() >= 900 && clock.elapsed() < 1600, qPrintable(QString::number(clock.elapsed())));
-    QVERIFY(advances >= 5);
+    QCOMPARE(finished.count(), 0);
+    clock->advance(0.2);
+    QTRY_VERIFY(!engine.isValidVoiceHandle(voice));
     QTRY_COMPARE(finished.count(), 1);
     QCOMPARE(finished.at(0).at(0).value<VoiceHandle>(), voice);
+    clock->advance(1.0);
     QTest::qWait(200);
     QCOMPARE(finished.count(), 1);
   }
 
   void pauseHoldsThePosition() {
-    AudioEngine engine(AudioEngine::Output::clockOnly);
-    const VoiceHandle voice = engine.play(awaitTask(engine.loadFile(_threeSeconds)));
-    QTest::qWait(300);
+    const auto clock = std::make_shared<ManualClock>();
+    AudioEngine engine(clock);
+    const SourceHandle source = awaitTask(engine.loadFile(_threeSeconds));
+    const VoiceHandle voice = engine.play(source);
+    settle(engine, source);
+    clock->advance(0.3);
+    QTRY_VERIFY(engine.position(voice) > 0.29);
     engine.setPause(voice, true);
     QVERIFY(engine.isPaused(voice));
-    QTest::qWait(50);
+    settle(engine, source);
     const double held = engine.position(voice);
-    QVERIFY2(held > 0.15 && held < 0.6, qPrintable(QString::number(held)));
-    QTest::qWait(300);
+    QVERIFY2(std::abs(held - 0.3) < 0.005, qPrintable(QString::number(held)));
+    clock->advance(0.5);
+    QTest::qWait(100);  // the engine's ticks, which would have taken the half second
     QCOMPARE(engine.position(voice), held);
     engine.setPause(voice, false);
-    QTRY_VERIFY(engine.position(voice) > held + 0.1);
+    settle(engine, source);
+    clock->advance(0.2);
+    QTRY_VERIFY(engine.position(voice) > held + 0.19);
   }
 
   // Both voices run on the same clock: three seconds from 2.5 (half a second left) against
@@ -182,18 +239,25 @@ private slots:
   void seekMovesThePositionAndShortensThePlay() {
     const QString twoSeconds = _folder.filePath("two seconds.wav");
     writeToneWav(twoSeconds, 440, 2.0);
-    AudioEngine engine(AudioEngine::Output::clockOnly);
+    const auto clock = std::make_shared<ManualClock>();
+    AudioEngine engine(clock);
     QSignalSpy finished(&engine, &AudioEngine::voiceFinished);
-    const VoiceHandle seeked = engine.play(awaitTask(engine.loadFile(_threeSeconds)), 1.0, 1.0, true);
+    const SourceHandle source = awaitTask(engine.loadFile(_threeSeconds));
+    const VoiceHandle seeked = engine.play(source, 1.0, 1.0, true);
     const VoiceHandle whole = engine.play(awaitTask(engine.loadFile(twoSeconds)), 1.0, 1.0, true);
     engine.seek(seeked, 2.5);
     // At once, before the audio worker has taken the seek: a play line drawn now stands there.
     QCOMPARE(engine.position(seeked), 2.5);
     engine.setPause(seeked, false);
     engine.setPause(whole, false);
+    settle(engine, source);
+    clock->advance(0.7);
     QTRY_VERIFY(engine.position(seeked) >= 2.5);
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 20000);
+    QTRY_COMPARE(finished.count(), 1);
     QCOMPARE(finished.at(0).at(0).value<VoiceHandle>(), seeked);
+    QVERIFY(engine.isValidVoiceHandle(whole));
+    clock->advance(1.5);
+    QTRY_COMPARE(finished.count(), 2);
   }
 
   // A voice made paused hears nothing until it is let go: the clock is not running yet.
@@ -203,18 +267,25 @@ private slots:
     format.setSampleRate(44100);
     format.setChannelCount(1);
     qint64 taken = 0;
-    NullOutput output(format, [&taken](char*, qint64 maxBytes) {
-      taken += maxBytes;
-      return maxBytes;
-    });
+    const auto clock = std::make_shared<ManualClock>();
+    NullOutput output(
+        format,
+        [&taken](char*, qint64 maxBytes) {
+          taken += maxBytes;
+          return maxBytes;
+        },
+        clock);
     output.setPaused(true);
     output.start();
-    QTest::qWait(100);
+    clock->advance(0.1);
+    QTest::qWait(100);  // its ticks, which would have taken the tenth of a second
     QCOMPARE(taken, 0);
     output.setPaused(false);
-    QTRY_VERIFY(taken > 0);
+    clock->advance(0.1);
+    QTRY_COMPARE(taken, qint64(4410 * 2));  // a tenth of a second, from when it was let go
   }
 
+  // It goes on until the clock is near its length at that rate and ends soon after.
   void speedAndTempoChangeHowLongItPlays_data() {
     QTest::addColumn<double>("speed");
     QTest::addColumn<double>("tempo");
@@ -228,19 +299,26 @@ private slots:
     QFETCH(double, speed);
     QFETCH(double, tempo);
     QFETCH(int, expectedMs);
-    AudioEngine engine(AudioEngine::Output::clockOnly);
+    const auto clock = std::make_shared<ManualClock>();
+    AudioEngine engine(clock);
     QSignalSpy finished(&engine, &AudioEngine::voiceFinished);
-    const VoiceHandle voice = engine.play(awaitTask(engine.loadFile(_oneSecond)), 1.0, speed, true);
+    const SourceHandle source = awaitTask(engine.loadFile(_oneSecond));
+    const VoiceHandle voice = engine.play(source, 1.0, speed, true);
     engine.setTempo(voice, tempo);
-    QElapsedTimer clock;
-    clock.start();
     engine.setPause(voice, false);
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 5000);
-    QVERIFY2(std::abs(clock.elapsed() - expectedMs) < 250, qPrintable(QString::number(clock.elapsed())));
+    settle(engine, source);
+    const double rate = speed * tempo;
+    clock->advance(expectedMs / 1000.0 - 0.2);
+    QTRY_VERIFY2(engine.position(voice) >= 1.0 - 0.2 * rate - 0.02, qPrintable(QString::number(engine.position(voice))));
+    QVERIFY(engine.isValidVoiceHandle(voice));
+    QCOMPARE(finished.count(), 0);
+    clock->advance(0.4);
+    QTRY_COMPARE(finished.count(), 1);
   }
 
   void stoppedVoicesAreForgottenWithoutCompletion() {
-    AudioEngine engine(AudioEngine::Output::clockOnly);
+    const auto clock = std::make_shared<ManualClock>();
+    AudioEngine engine(clock);
     QSignalSpy finished(&engine, &AudioEngine::voiceFinished);
     const SourceHandle source = awaitTask(engine.loadFile(_oneSecond));
     const VoiceHandle stopped = engine.play(source);
@@ -251,12 +329,14 @@ private slots:
     awaitTask(engine.disposeSource(source));
     QVERIFY(!engine.isValidVoiceHandle(disposed));
     QCOMPARE(engine.play(source), VoiceHandle(0));
-    QTest::qWait(1300);
+    clock->advance(1.3);
+    QTest::qWait(200);  // the engine's ticks, which would have ended a voice that still played
     QCOMPARE(finished.count(), 0);
   }
 
   void pitchShiftIsClamped() {
-    AudioEngine engine(AudioEngine::Output::clockOnly);
+    const auto clock = std::make_shared<ManualClock>();
+    AudioEngine engine(clock);
     const SourceHandle source = awaitTask(engine.loadFile(_oneSecond));
     engine.setPitchShiftFilter(source, true);
     const VoiceHandle voice = engine.play(source, 1.0, 1.0, true);
@@ -266,12 +346,16 @@ private slots:
     engine.setPause(voice, false);
     QSignalSpy failed(&engine, &AudioEngine::voiceFailed);
     QSignalSpy finished(&engine, &AudioEngine::voiceFinished);
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 4000);
+    settle(engine, source);
+    clock->advance(1.2);
+    QTRY_COMPARE(finished.count(), 1);
     QCOMPARE(failed.count(), 0);
   }
 
   void playerReportsItsEvents() {
-    AudioEngine engine(AudioEngine::Output::clockOnly);
+    const auto clock = std::make_shared<ManualClock>();
+    AudioEngine engine(clock);
+    const SourceHandle spare = awaitTask(engine.loadFile(_oneSecond));
     AudioPlayer player(engine);
     QSignalSpy positions(&player, &AudioPlayer::positionChanged);
     QSignalSpy durations(&player, &AudioPlayer::durationChanged);
@@ -281,7 +365,13 @@ private slots:
     QVERIFY(player.isPlaying());
     QCOMPARE(durations.count(), 1);
     QVERIFY(std::abs(durations.at(0).at(0).toLongLong() - 1000) <= 5);
-    QTRY_COMPARE_WITH_TIMEOUT(completed.count(), 1, 3000);
+    settle(engine, spare);
+    for (int quarters = 1; quarters <= 3; ++quarters) {
+      clock->advance(0.25);
+      QTRY_VERIFY(player.position() >= quarters * 250 - 5);
+    }
+    clock->advance(0.35);
+    QTRY_COMPARE(completed.count(), 1);
     QVERIFY(!player.isPlaying());
     QVERIFY(!player.isLoaded());
     QCOMPARE(states.count(), 2);
@@ -291,12 +381,15 @@ private slots:
     for (int i = 1; i < positions.count(); ++i)
       QVERIFY(positions.at(i).at(0).toLongLong() >= positions.at(i - 1).at(0).toLongLong());
     QVERIFY(std::abs(positions.last().at(0).toLongLong() - 1000) <= 5);
-    QTest::qWait(300);
+    clock->advance(1.0);
+    QTest::qWait(200);
     QCOMPARE(completed.count(), 1);
   }
 
   void playerPausesSeeksAndStops() {
-    AudioEngine engine(AudioEngine::Output::clockOnly);
+    const auto clock = std::make_shared<ManualClock>();
+    AudioEngine engine(clock);
+    const SourceHandle spare = awaitTask(engine.loadFile(_oneSecond));
     AudioPlayer player(engine);
     QSignalSpy completed(&player, &AudioPlayer::completed);
     QSignalSpy states(&player, &AudioPlayer::stateChanged);
@@ -305,32 +398,43 @@ private slots:
     QVERIFY(!player.isPlaying());
     awaitTask(player.seek(2000));
     QTRY_COMPARE(player.position(), qint64(2000));
-    QTest::qWait(250);
+    settle(engine, spare);
+    clock->advance(0.25);
+    QTest::qWait(100);  // the engine's ticks, which would have played on
     QCOMPARE(player.position(), qint64(2000));
     awaitTask(player.resume());
+    settle(engine, spare);
+    clock->advance(0.2);
     QTRY_VERIFY(player.position() > 2100);
     awaitTask(player.stop());
     QVERIFY(!player.isLoaded());
     QCOMPARE(player.position(), qint64(0));
-    QTest::qWait(1200);
+    clock->advance(1.2);
+    QTest::qWait(200);
     QCOMPARE(completed.count(), 0);
     QCOMPARE(states.last().at(0).toBool(), false);
   }
 
   void playerRateShortensThePlay() {
-    AudioEngine engine(AudioEngine::Output::clockOnly);
+    const auto clock = std::make_shared<ManualClock>();
+    AudioEngine engine(clock);
+    const SourceHandle spare = awaitTask(engine.loadFile(_oneSecond));
     AudioPlayer player(engine);
     QSignalSpy completed(&player, &AudioPlayer::completed);
-    QElapsedTimer clock;
-    clock.start();
     awaitTask(player.play(_threeSeconds));
     awaitTask(player.setRate(2.0));
-    QTRY_COMPARE_WITH_TIMEOUT(completed.count(), 1, 5000);
-    QVERIFY2(std::abs(clock.elapsed() - 1500) < 300, qPrintable(QString::number(clock.elapsed())));
+    settle(engine, spare);
+    clock->advance(1.3);  // 2.6 s of the sound
+    QTRY_VERIFY(player.position() >= 2550);
+    QCOMPARE(completed.count(), 0);
+    clock->advance(0.4);
+    QTRY_COMPARE(completed.count(), 1);
   }
 
   void playingAnotherFileReplacesTheFirst() {
-    AudioEngine engine(AudioEngine::Output::clockOnly);
+    const auto clock = std::make_shared<ManualClock>();
+    AudioEngine engine(clock);
+    const SourceHandle spare = awaitTask(engine.loadFile(_oneSecond));
     AudioPlayer player(engine);
     QSignalSpy completed(&player, &AudioPlayer::completed);
     QSignalSpy durations(&player, &AudioPlayer::durationChanged);
@@ -340,7 +444,10 @@ private slots:
     // Each file starts at the normal rate.
     QCOMPARE(player.rate(), 1.0);
     QCOMPARE(durations.last().at(0).toLongLong(), qint64(3000));
-    QTest::qWait(1300);
+    settle(engine, spare);
+    clock->advance(1.3);
+    QTRY_VERIFY(player.position() >= 1250);  // past the first file's end
+    QTest::qWait(100);
     QCOMPARE(completed.count(), 0);  // the first file's end is not this one's
     QVERIFY(player.isPlaying());
   }
@@ -348,19 +455,21 @@ private slots:
   // atempo plays nothing slower than 0.5: a slower tempo is held there, and the positions
   // must follow what is played, not what was asked for.
   void positionsFollowTheTempoPlayed() {
-    AudioEngine engine(AudioEngine::Output::clockOnly);
-    const VoiceHandle voice = engine.play(awaitTask(engine.loadFile(_oneSecond)), 1.0, 1.0, true);
+    const auto clock = std::make_shared<ManualClock>();
+    AudioEngine engine(clock);
+    const SourceHandle source = awaitTask(engine.loadFile(_oneSecond));
+    const VoiceHandle voice = engine.play(source, 1.0, 1.0, true);
     engine.setTempo(voice, 0.25);
     engine.setPause(voice, false);
-    double furthest = 0;  // before the end, which publishes the whole length
-    const QDeadlineTimer enough(30000);
-    while (engine.isValidVoiceHandle(voice) && !enough.hasExpired()) {
-      const double now = engine.position(voice);
-      if (now < 0.999) furthest = std::max(furthest, now);
-      QTest::qWait(20);
-    }
-    QVERIFY(!engine.isValidVoiceHandle(voice));
-    QVERIFY2(furthest > 0.8, qPrintable(QString::number(furthest)));
+    settle(engine, source);
+    // At half speed, 1.8 s in: 0.9 s of the sound, before the end (which publishes the whole
+    // length). Positions of the tempo asked for would stand at 0.45.
+    clock->advance(1.8);
+    QTRY_VERIFY2(engine.position(voice) > 0.8, qPrintable(QString::number(engine.position(voice))));
+    QVERIFY2(engine.position(voice) < 0.999, qPrintable(QString::number(engine.position(voice))));
+    QVERIFY(engine.isValidVoiceHandle(voice));
+    clock->advance(0.5);
+    QTRY_VERIFY(!engine.isValidVoiceHandle(voice));
   }
 
   // A recording whose sound changes its form half-way (mono, then stereo) cannot be played
@@ -375,13 +484,17 @@ private slots:
     const QString changing = _folder.filePath("changing form.aac");
     QVERIFY(MediaFixtures::bytes(changing, first.readAll() + second.readAll()));
 
-    AudioEngine engine(AudioEngine::Output::clockOnly);
+    const auto clock = std::make_shared<ManualClock>();
+    AudioEngine engine(clock);
+    const SourceHandle spare = awaitTask(engine.loadFile(_oneSecond));
     AudioPlayer player(engine);
     QSignalSpy failed(&player, &AudioPlayer::failed);
     QSignalSpy completed(&player, &AudioPlayer::completed);
     QSignalSpy states(&player, &AudioPlayer::stateChanged);
     awaitTask(player.play(changing));
-    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 10000);
+    settle(engine, spare);
+    clock->advance(2.5);
+    QTRY_COMPARE(failed.count(), 1);
     QVERIFY(!failed.at(0).at(0).toString().isEmpty());
     QVERIFY(!player.isLoaded());
     QVERIFY(!player.isPlaying());

@@ -10,7 +10,7 @@
 #include "ui/dialogs/kelvo_dialog_frame.h"
 #include "ui/dialogs/kelvo_menu_sheet.h"
 #include "ui/dialogs/kelvo_text_dialog.h"
-#include "ui/dialogs/popup_surfaces.h"
+#include "ui/dialogs/kelvo_popup_surface.h"
 #include "ui/kit/kelvo_busy_dot.h"
 #include "ui/kit/kelvo_clamped_text.h"
 #include "ui/kit/kelvo_icon_circle.h"
@@ -516,7 +516,7 @@ private slots:
     TextSize::current().set(size);
     QCoro::Task<bool> answer = kelvoConfirm(_caller, "Delete", "Delete this recording and its transcript?",
                                             {.words = longWords(), .icon = "delete", .tone = ButtonTone::danger});
-    auto* surface = popupChild<KelvoDialogSurface>();
+    auto* surface = popupChild<KelvoPopupSurface>();
     auto* frame = popupChild<KelvoDialogFrame>();
     QTRY_COMPARE_WITH_TIMEOUT(surface->width(), std::min(460, window.width() - 48), 10000);
     const QRect place = inNavigator(surface, _navigator);
@@ -541,7 +541,7 @@ private slots:
     _navigator->setSafeArea(QMargins(0, 0, 0, 30));
     QCoro::Task<std::optional<int>> sheet = showKelvoMenuSheet<int>(
         _caller, "Save a smaller copy", longWords(), {{"compress", QColor(Qt::blue), "Small", "64 kbit/s", 64}});
-    auto* sheetSurface = popupChild<KelvoSheetSurface>();
+    auto* sheetSurface = popupChild<KelvoPopupSurface>();
     QTRY_COMPARE_WITH_TIMEOUT(inNavigator(sheetSurface, _navigator).bottom(), window.height() - 30 - 1, 10000);
     QVERIFY(inNavigator(sheetSurface, _navigator).top() >= 56);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -550,7 +550,7 @@ private slots:
 
   void aDialogFollowsTheTextSizeWhileOpen() {
     QCoro::Task<bool> answer = kelvoConfirm(_caller, "Delete", "Recording 1", {.words = "Gone for good."});
-    auto* surface = popupChild<KelvoDialogSurface>();
+    auto* surface = popupChild<KelvoPopupSurface>();
     const int before = surface->height();
     TextSize::current().set(TextSize::largest);
     QTRY_VERIFY_WITH_TIMEOUT(surface->height() > before, 10000);
