@@ -368,7 +368,8 @@ private slots:
     settle(engine, spare);
     for (int quarters = 1; quarters <= 3; ++quarters) {
       clock->advance(0.25);
-      QTRY_VERIFY(player.position() >= quarters * 250 - 5);
+      // The player's own ticker tells each position it reaches.
+      QTRY_VERIFY(!positions.isEmpty() && positions.last().at(0).toLongLong() >= quarters * 250 - 5);
     }
     clock->advance(0.35);
     QTRY_COMPARE(completed.count(), 1);
