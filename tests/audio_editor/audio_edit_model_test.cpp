@@ -8,6 +8,7 @@
 #include "platform/audio/audio_engine.h"
 #include "platform/ffmpeg_runner.h"
 #include "support/await_task.h"
+#include "support/manual_clock.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,19 +22,28 @@
 
 Q_DECLARE_METATYPE(SoundStep)
 
-// The editor's model with the real ffmpeg and the real engine, which plays against its clock
-// here (no sound server): every step is a real FFmpeg run on a short generated sound.
+// The editor's model with the real ffmpeg and the real engine, which plays against a clock the
+// tests move (no sound server): every step is a real FFmpeg run on a short generated sound.
 class AudioEditModelTest : public QObject {
   Q_OBJECT
  private:
   QTemporaryDir _folder;
   QString _recording;  // 1 s of tone, mono
-  AudioEngine _engine{AudioEngine::Output::clockOnly};
+  std::shared_ptr<ManualClock> _clock = std::make_shared<ManualClock>();
+  AudioEngine _engine{_clock};
   FfmpegRunner _runner;
   std::unique_ptr<MediaConversion> _conversion;
   std::unique_ptr<MediaDrafts> _drafts;
   std::unique_ptr<EditorFiles> _files;
   int _made = 0;
+
+  // The engine's thread has taken every call made before this one, so the clock moved next
+  // counts for the voices they started.
+  void settle() {
+    const SourceHandle spare = awaitTask(_engine.loadFile(_recording));
+    awaitTask(_engine.stop(_engine.play(spare, 1.0, 1.0, true)));
+    awaitTask(_engine.disposeSource(spare));
+  }
 
   AudioEditModel::Parts parts() {
     return {&_engine, _conversion.get(), &_runner, _drafts.get(), _files.get()};
@@ -284,8 +294,12 @@ class AudioEditModelTest : public QObject {
     model->preview().moveTo(900);  // outside the selection: play from its start
     model->preview().playPause();
     QCOMPARE(model->preview().playMs(), 200);
-    QTRY_VERIFY_WITH_TIMEOUT(model->preview().playMs() > 250, 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(!model->preview().playing(), 5000);
+    settle();
+    _clock->advance(0.1);
+    QTRY_VERIFY(model->preview().playMs() >= 295);
+    QVERIFY(model->preview().playing());
+    _clock->advance(0.25);  // past the selection's end
+    QTRY_VERIFY(!model->preview().playing());
     QCOMPARE(model->preview().playMs(), 200);
   }
 
@@ -294,10 +308,12 @@ class AudioEditModelTest : public QObject {
     model->preview().playPause();
     model->preview().moveTo(400);
     QCOMPARE(model->preview().playMs(), 400);
-    // The voice goes on from there (it would still be near its start otherwise).
-    QTest::qWait(3 * EditPreview::kTickMs);
-    QVERIFY2(model->preview().playMs() >= 400, qPrintable(QString::number(model->preview().playMs())));
-    QTRY_VERIFY_WITH_TIMEOUT(!model->preview().playing(), 5000);  // and plays on to the end
+    // The voice goes on from there (it would be near 100 otherwise).
+    settle();
+    _clock->advance(0.1);
+    QTRY_VERIFY2(model->preview().playMs() >= 495, qPrintable(QString::number(model->preview().playMs())));
+    _clock->advance(0.6);
+    QTRY_VERIFY(!model->preview().playing());  // and plays on to the end
   }
 };
 
