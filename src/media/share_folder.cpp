@@ -36,7 +36,10 @@ QString ShareFolder::_target(const QString& folderPath, const QString& fileName)
   const QFileInfo folder(folderPath);
   if (!folder.isDir() || folder.isSymLink()) {
     const QFile::Permissions own = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-    if (!QDir().mkpath(folder.absolutePath()) || !QDir().mkdir(folderPath, own)) {
+    const bool made = QDir().mkpath(folder.absolutePath()) && QDir().mkdir(folderPath, own);
+    // Two shares at once may both find no folder: the one whose mkdir comes second finds it made.
+    const QFileInfo now(folderPath);
+    if (!made && !(now.isDir() && !now.isSymLink())) {
       throw FileError(QStringLiteral("Could not make the folder %1 to share from").arg(folderPath));
     }
   }
