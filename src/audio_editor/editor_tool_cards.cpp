@@ -3,7 +3,6 @@
 #include "audio_editor/audio_edit_model.h"
 #include "audio_editor/editor_tool_dialogs.h"
 #include "audio_editor/editor_tools.h"
-#include "audio_editor/sound_effects.h"
 #include "base/detached.h"
 #include "ui/kit/kelvo_fold_card.h"
 #include "ui/kit/kelvo_wrap_layout.h"

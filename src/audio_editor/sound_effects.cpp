@@ -1,6 +1,10 @@
 #include "audio_editor/sound_effects.h"
 
+#include "ffmpeg/ffmpeg_arguments.h"
+
 #include <QStringList>
+
+#include <chrono>
 
 namespace SoundEffects {
 
@@ -21,7 +25,7 @@ QString fadeIn(qint64 ms) { return QStringLiteral("afade=t=in:st=0:d=") + second
 
 QString fadeOut(qint64 ms) { return QStringLiteral("afade=t=out:st=0:d=") + seconds(ms); }
 
-QString seconds(qint64 ms) { return decimals(double(ms) / 1000.0, 3); }
+QString seconds(qint64 ms) { return FfmpegArguments::seconds(std::chrono::milliseconds(ms)); }
 
 const QList<FixedEffect>& fixedEffects() {
   static const QList<FixedEffect> effects{
