@@ -144,7 +144,9 @@ private slots:
     awaitTask(f.whisper->installModel("base"));
     QCOMPARE(sha1Of(f.modelPath()), sha1Of(DownloadFixture::served));
     const QList<LoopbackHttpServer::Request> asked = f.server.requests();
-    QCOMPARE(asked.size(), 2);
+    QStringList starts;
+    for (const LoopbackHttpServer::Request& each : asked) starts << QString::number(each.from);
+    QVERIFY2(asked.size() == 2, qPrintable(QStringLiteral("asked from: ") + starts.join(QStringLiteral(", "))));
     QCOMPARE(asked[0].from, 0);
     QCOMPARE(asked[1].from, f.size() / 2);
     QCOMPARE(f.server.bytesSent(), f.size());
