@@ -3,6 +3,7 @@
 #include "ui/kit/kelvo_choice_row.h"
 #include "ui/kit/kelvo_folds.h"
 #include "ui/kit/kelvo_panel.h"
+#include "ui/kit/stored_choice_card.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/themed.h"
 
@@ -52,13 +53,7 @@ TextSizeCard::TextSizeCard(KelvoFolds& folds, QString foldKey, QWidget* parent)
                     TextSize::label(TextSize::current().value()), parent),
       _choices(new QButtonGroup(this)) {
   buildBody();
-  connect(&TextSize::current(), &ChangeNotifier::changed, this, [this] {
-    const TextSize::Value current = TextSize::current().value();
-    setSummary(TextSize::label(current));
-    if (QAbstractButton* chosen = _choices->button(current)) chosen->setChecked(true);
-  });
-  connect(_choices, &QButtonGroup::idClicked, this,
-          [](int id) { TextSize::set(static_cast<TextSize::Value>(id)); });
+  followStoredChoice<TextSize>(this, _choices);
 }
 
 QRadioButton* TextSizeCard::choice(TextSize::Value value) const {

@@ -3,6 +3,7 @@
 #include "ui/kit/kelvo_choice_row.h"
 #include "ui/kit/kelvo_folds.h"
 #include "ui/kit/kelvo_panel.h"
+#include "ui/kit/stored_choice_card.h"
 #include "ui/theme/themed.h"
 
 #include <QButtonGroup>
@@ -26,13 +27,7 @@ ThemeCard::ThemeCard(QString foldKey, QWidget* parent)
     });
     column->addWidget(new KelvoChoiceRow(radio, value == ThemeChoice::system ? kSystemNote : QString()));
   }
-  connect(&ThemeChoice::current(), &ChangeNotifier::changed, this, [this] {
-    const ThemeChoice::Value current = ThemeChoice::current().value();
-    setSummary(ThemeChoice::label(current));
-    if (QAbstractButton* chosen = _choices->button(current)) chosen->setChecked(true);
-  });
-  connect(_choices, &QButtonGroup::idClicked, this,
-          [](int id) { ThemeChoice::set(static_cast<ThemeChoice::Value>(id)); });
+  followStoredChoice<ThemeChoice>(this, _choices);
 }
 
 QRadioButton* ThemeCard::choice(ThemeChoice::Value value) const {
