@@ -4,7 +4,6 @@
 #include "base/detached.h"
 #include "platform/audio/audio_engine.h"
 
-#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -147,14 +146,9 @@ void EditPreview::tick() {
 // ---- the source
 
 QCoro::Task<> EditPreview::unload() {
-  QPointer<EditPreview> self(this);
   pause();
-  AudioEngine& engine = _engine;
-  if (const quint32 voice = std::exchange(_voice, 0)) {
-    co_await engine.stop(voice);
-    if (!self) co_return;
-  }
-  if (const quint32 source = std::exchange(_source, 0)) co_await engine.disposeSource(source);
+  const quint32 voice = std::exchange(_voice, 0), source = std::exchange(_source, 0);
+  co_await letGo(_engine, voice, source);
 }
 
 void EditPreview::take(quint32 source, qint64 lengthMs) {
