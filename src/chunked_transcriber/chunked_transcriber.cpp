@@ -61,14 +61,21 @@ QCoro::Task<std::optional<milliseconds>> ChunkedTranscriber::_lengthOf(QString p
 QCoro::Task<std::optional<QString>> ChunkedTranscriber::problem() const { return _whisper().problem(); }
 
 QCoro::Task<QString> ChunkedTranscriber::transcribe(QString path, bool fresh, PercentCallback onProgress) const {
+  const Transcript transcript = co_await transcribeWithTimes(std::move(path), fresh, std::move(onProgress));
+  co_return transcript.text;
+}
+
+QCoro::Task<Transcript> ChunkedTranscriber::transcribeWithTimes(QString path, bool fresh,
+                                                               PercentCallback onProgress) const {
   const std::optional<QString> reason = co_await problem();
   if (reason) throw StateError(*reason);
   const std::optional<milliseconds> length = co_await _lengthOf(path);
   // Without a length there are no pieces: the recogniser takes the whole file.
-  if (!length) co_return co_await _whisper().transcribe(path, onProgress);
+  if (!length) co_return Transcript(co_await _whisper().transcribe(path, onProgress));
   // Measured once for the whole run: one ffmpeg start each time costs more than a short piece.
-  const QList<TimedWords> words = co_await _timedOver(path, *length, fresh, onProgress);
-  co_return WhisperTranscriber::tidy(MinuteTranscriber::textOf(words));
+  QList<TimedWords> words = co_await _timedOver(path, *length, fresh, onProgress);
+  QString text = WhisperTranscriber::tidy(MinuteTranscriber::textOf(words));
+  co_return Transcript(std::move(text), std::move(words));
 }
 
 QCoro::Task<QList<TimedWords>> ChunkedTranscriber::transcribeTimed(QString path, bool fresh,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chunked_transcriber/transcript.h"
 #include "media/timed_words.h"
 #include "transcriber/minute_transcriber.h"
 #include "transcriber/transcription_engine.h"
@@ -38,6 +39,9 @@ public:
   QCoro::Task<std::optional<QString>> problem() const;
   // The tidied text of the whole recording. `fresh` starts over, clearing the journal.
   QCoro::Task<QString> transcribe(QString path, bool fresh, PercentCallback onProgress) const;
+  // The tidied text and the timed words it was made of; without times when the recording
+  // could not be measured (the recogniser then takes the whole file).
+  QCoro::Task<Transcript> transcribeWithTimes(QString path, bool fresh, PercentCallback onProgress) const;
   // Every piece's words in order. Fails with StateError when a piece fails.
   QCoro::Task<QList<TimedWords>> transcribeTimed(QString path, bool fresh, PercentCallback onProgress) const;
   // The words up to `upTo`, or none when a piece failed.

@@ -15,7 +15,7 @@ RecordingTranscripts::RecordingTranscripts(Transcribe transcribe, const Transcri
 
 RecordingTranscripts& RecordingTranscripts::instance() {
   static auto* transcripts = new RecordingTranscripts([](QString path, bool fresh, PercentCallback onProgress) {
-    return ChunkedTranscriber::constant().transcribe(std::move(path), fresh, std::move(onProgress));
+    return ChunkedTranscriber::constant().transcribeWithTimes(std::move(path), fresh, std::move(onProgress));
   });
   return *transcripts;
 }
@@ -86,10 +86,10 @@ QCoro::Task<void> RecordingTranscripts::_writeDown(QString path) {
   // Named here: g++ 12 destroys a temporary built inside co_await twice.
   PercentCallback onProgress = [this](int percent) { _progress.set(percent); };
   try {
-    const QString text = co_await _transcribe(path, fresh, onProgress);
+    Transcript transcript = co_await _transcribe(path, fresh, onProgress);
     // A recording deleted while it was written down keeps no transcript.
     if (self && co_await _stillThere(path) && self) {
-      co_await _shelf.write(path, text);
+      co_await _shelf.write(path, std::move(transcript.text), std::move(transcript.words));
       stored = true;
     }
   } catch (const std::exception& error) {

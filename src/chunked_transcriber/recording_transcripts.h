@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/value_holder.h"
+#include "chunked_transcriber/transcript.h"
 #include "chunked_transcriber/transcript_shelf.h"
 #include "transcriber/transcription_engine.h"
 
@@ -22,9 +23,9 @@
 class RecordingTranscripts : public QObject {
   Q_OBJECT
 public:
-  // Writes one recording down: the text, or a failure. `fresh` asks to start over instead
-  // of continuing from what an earlier, interrupted run kept.
-  using Transcribe = std::function<QCoro::Task<QString>(QString path, bool fresh, PercentCallback onProgress)>;
+  // Writes one recording down: the text with its timed words, or a failure. `fresh` asks to
+  // start over instead of continuing from what an earlier, interrupted run kept.
+  using Transcribe = std::function<QCoro::Task<Transcript>(QString path, bool fresh, PercentCallback onProgress)>;
 
   explicit RecordingTranscripts(Transcribe transcribe, const TranscriptShelf& shelf = FileTranscriptShelf::instance,
                                 QObject* parent = nullptr);

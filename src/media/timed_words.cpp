@@ -1,8 +1,11 @@
 #include "media/timed_words.h"
 
+#include "base/json_reals.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMetaType>
+#include <QStringList>
 #include <QVariant>
 
 using std::chrono::duration_cast;
@@ -31,6 +34,10 @@ QByteArray jsonString(const QString& text) {
 
 QJsonObject TimedWords::toJson() const {
   QJsonObject object;
+  if (!timed()) {
+    object.insert(QStringLiteral("text"), _text);
+    return object;
+  }
   object.insert(QStringLiteral("start"), qint64(duration_cast<milliseconds>(_start).count()));
   object.insert(QStringLiteral("end"), qint64(duration_cast<milliseconds>(_end).count()));
   object.insert(QStringLiteral("text"), _text);
@@ -40,10 +47,14 @@ QJsonObject TimedWords::toJson() const {
 std::optional<TimedWords> TimedWords::fromJson(const QJsonValue& value) {
   if (!value.isObject()) return std::nullopt;
   const QJsonObject object = value.toObject();
+  const QJsonValue text = object.value(QStringLiteral("text"));
+  if (!text.isString()) return std::nullopt;
+  if (!object.contains(QStringLiteral("start")) && !object.contains(QStringLiteral("end"))) {
+    return untimed(text.toString());
+  }
   const std::optional<qint64> start = wholeNumber(object.value(QStringLiteral("start")));
   const std::optional<qint64> end = wholeNumber(object.value(QStringLiteral("end")));
-  const QJsonValue text = object.value(QStringLiteral("text"));
-  if (!start || !end || !text.isString()) return std::nullopt;
+  if (!start || !end || *start < 0) return std::nullopt;
   return TimedWords(milliseconds(*start), milliseconds(*end), text.toString());
 }
 
@@ -52,9 +63,32 @@ QByteArray TimedWords::listToJson(const QList<TimedWords>& list) {
   for (qsizetype i = 0; i < list.size(); ++i) {
     const QJsonObject object = list[i].toJson();
     if (i > 0) out += ',';
+    if (!list[i].timed()) {
+      out += "{\"text\":" + jsonString(list[i].text()) + '}';
+      continue;
+    }
     out += "{\"start\":" + QByteArray::number(object.value(QStringLiteral("start")).toInteger());
     out += ",\"end\":" + QByteArray::number(object.value(QStringLiteral("end")).toInteger());
     out += ",\"text\":" + jsonString(list[i].text()) + '}';
   }
   return out + ']';
+}
+
+std::optional<QList<TimedWords>> TimedWords::listFromJson(const QByteArray& json) {
+  const QJsonDocument document = decodeJsonKeepingReals(json);
+  if (!document.isArray()) return std::nullopt;
+  QList<TimedWords> list;
+  for (const QJsonValue& item : document.array()) {
+    std::optional<TimedWords> words = fromJson(item);
+    if (!words) return std::nullopt;
+    list.append(std::move(*words));
+  }
+  return list;
+}
+
+bool TimedWords::agree(const QList<TimedWords>& words, const QString& text) {
+  QStringList texts;
+  texts.reserve(words.size());
+  for (const TimedWords& each : words) texts.append(each.text());
+  return texts.join(QLatin1Char(' ')).simplified() == text.simplified();
 }

@@ -45,6 +45,21 @@ QString moveIn(const QString& folder, const QString& source, const QString& name
     if (FileMoves::moveWithoutReplacing(source, target) == FileMoves::Moved::done) return candidate;
   }
 }
+
+// Blocking: takes a file of the transcript back from the trash to where it belongs beside
+// the restored recording; the recording is back either way, so a failure is only logged.
+void takeBackBeside(const decltype(RecordingTrash::takeBack)& takeBack, const std::optional<QString>& inTrash,
+                    const QString& target) {
+  if (!inTrash) return;
+  try {
+    makeFolder(QFileInfo(target).path());
+    if (takeBack(*inTrash, target) != FileMoves::Moved::done) {
+      debugLog(QStringLiteral("recording restore"), QStringLiteral("a transcript is in the way at ") + target);
+    }
+  } catch (const FileError& error) {
+    debugLog(QStringLiteral("recording restore"), error.message());
+  }
+}
 }  // namespace
 
 RecordingStorage::RecordingStorage(QString folder, RecordingTrash trash)
@@ -118,6 +133,9 @@ QCoro::Task<std::optional<TrashedRecording>> RecordingStorage::trash(QString fil
     if (const QString transcript = FileTranscriptShelf::fileOf(file); QFileInfo::exists(transcript)) {
       trashed.transcriptInTrash = put(transcript);
     }
+    if (const QString words = FileTranscriptShelf::wordsFileOf(file); QFileInfo::exists(words)) {
+      trashed.wordsInTrash = put(words);
+    }
     return trashed;
   };
   const std::optional<TrashedRecording> trashed = co_await onWorker(move);
@@ -141,17 +159,8 @@ QCoro::Task<QString> RecordingStorage::restore(TrashedRecording trashed) {
     do {
       target = folder + QLatin1Char('/') + freeName(folder, name, extension) + extension;
     } while (takeBack(trashed.inTrash, target) != FileMoves::Moved::done);
-    if (trashed.transcriptInTrash) {
-      const QString transcript = FileTranscriptShelf::fileOf(target);
-      try {
-        makeFolder(QFileInfo(transcript).path());
-        if (takeBack(*trashed.transcriptInTrash, transcript) != FileMoves::Moved::done) {
-          debugLog(QStringLiteral("recording restore"), QStringLiteral("a transcript is in the way at ") + transcript);
-        }
-      } catch (const FileError& error) {
-        debugLog(QStringLiteral("recording restore"), error.message());
-      }
-    }
+    takeBackBeside(takeBack, trashed.transcriptInTrash, FileTranscriptShelf::fileOf(target));
+    takeBackBeside(takeBack, trashed.wordsInTrash, FileTranscriptShelf::wordsFileOf(target));
     return target;
   };
   co_return co_await onWorker(back);

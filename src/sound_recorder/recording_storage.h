@@ -21,6 +21,7 @@ struct TrashedRecording {
   QString path;  // where it was
   QString inTrash;
   std::optional<QString> transcriptInTrash;
+  std::optional<QString> wordsInTrash;  // the transcript's timed words
 };
 
 // The desktop's trash as the storage uses it. Both block; tests give one that stands for a

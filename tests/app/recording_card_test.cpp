@@ -5,6 +5,7 @@
 #include "app/recordings_page.h"
 #include "app/transcript_section.h"
 #include "chunked_transcriber/recording_transcripts.h"
+#include "chunked_transcriber/transcript_shelf.h"
 #include "media/inline_audio.h"
 #include "media/now_playing.h"
 #include "media/one_playing.h"
@@ -38,7 +39,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <chrono>
 #include <memory>
+
+using namespace std::chrono_literals;
 
 namespace {
 // The home list in a window of its own.
@@ -142,6 +146,8 @@ private slots:
     Home home(_folder);
     QTRY_VERIFY(home.card(_talk));
     awaitTask(home.library->saveWords(_talk, "The talk's words."));
+    const QList<TimedWords> timed{TimedWords(0ms, 1500ms, "The talk's words.")};
+    awaitTask(FileTranscriptShelf::instance.write(_talk, "The talk's words.", timed));
     home.card(_talk)->setFocus(Qt::TabFocusReason);
     QTest::keyClick(home.card(_talk), Qt::Key_Delete);
     answerDelete(home, "Delete Talk?", "It goes to the trash.", "Keep");
@@ -159,8 +165,9 @@ private slots:
     QTRY_COMPARE(home.library->files(), QStringList{_notes});
     QCOMPARE(home.playing.current(), std::nullopt);
     QCOMPARE(home.registry.owner(), nullptr);
-    QCOMPARE(filesIn(trashFolder() + "/files"), QStringList({"Talk.m4a", "Talk.m4a.txt"}));
-    QCOMPARE(filesIn(trashFolder() + "/info"), QStringList({"Talk.m4a.trashinfo", "Talk.m4a.txt.trashinfo"}));
+    QCOMPARE(filesIn(trashFolder() + "/files"), QStringList({"Talk.m4a", "Talk.m4a.txt", "Talk.m4a.words.json"}));
+    QCOMPARE(filesIn(trashFolder() + "/info"),
+             QStringList({"Talk.m4a.trashinfo", "Talk.m4a.txt.trashinfo", "Talk.m4a.words.json.trashinfo"}));
     QTRY_COMPARE(NotificationBar::currentText().value_or(QString()), QStringLiteral("Moved to the trash: Talk"));
 
     // Undo puts both back, and the trash no longer lists them.
@@ -170,6 +177,7 @@ private slots:
     QCOMPARE(contentOf(_talk), sound);
     QTRY_VERIFY(home.card(_talk) && home.card(_talk)->words().text);
     QCOMPARE(*home.card(_talk)->words().text, QStringLiteral("The talk's words."));
+    QCOMPARE(FileTranscriptShelf::instance.readWords(_talk).value_or(QList<TimedWords>()), timed);
     QTRY_COMPARE(NotificationBar::currentText().value_or(QString()), QStringLiteral("Put back: Talk"));
     QVERIFY(filesIn(trashFolder() + "/files").isEmpty());
     QVERIFY(filesIn(trashFolder() + "/info").isEmpty());

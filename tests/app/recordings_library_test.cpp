@@ -299,9 +299,9 @@ private slots:
   void aFailureForWantOfTheModelPointsToSettings() {
     const QString a = _folder + "/a.m4a";
     QVERIFY(bytes(a, "x"));
-    RecordingTranscripts transcripts([](QString, bool, PercentCallback) -> QCoro::Task<QString> {
+    RecordingTranscripts transcripts([](QString, bool, PercentCallback) -> QCoro::Task<Transcript> {
       throw StateError(WhisperTranscriber::kNoModelText);
-      co_return QString();
+      co_return Transcript();
     });
     RecordingsLibrary library({_folder, noLength, &transcripts});
     awaitTask(library.read());

@@ -37,6 +37,7 @@ private slots:
     QJsonObject noEnd = good;
     noEnd.remove("end");
     QTest::addRow("missing end") << QJsonValue(noEnd) << false << QString("hi");
+    QTest::addRow("negative start") << QJsonValue(with("start", -5)) << false << QString("hi");
     QTest::addRow("array") << QJsonValue(QJsonArray{1500, 2000, "hi"}) << false << QString("hi");
     QTest::addRow("parsed fraction") << QJsonValue(decodeJsonKeepingReals("{\"start\":1500,\"end\":2e3,\"text\":\"a\"}").object()) << false << QString("hi");
   }
@@ -61,6 +62,17 @@ private slots:
     const TimedWords back = *TimedWords::fromJson(object);
     QCOMPARE(back.start(), milliseconds(1));
     QCOMPARE(back.text(), words.text());
+
+    // Words without a place keep none through a round trip; timed ones keep theirs.
+    const QList<TimedWords> mixed{TimedWords::untimed("typed by hand"), TimedWords(1s, 2s, "heard")};
+    QCOMPARE(TimedWords::listToJson(mixed), QByteArray("[{\"text\":\"typed by hand\"},{\"start\":1000,\"end\":2000,\"text\":\"heard\"}]"));
+    const std::optional<QList<TimedWords>> read = TimedWords::listFromJson(TimedWords::listToJson(mixed));
+    QVERIFY(read && read->size() == 2);
+    QVERIFY(!read->first().timed());
+    QVERIFY(read->last().timed());
+    QCOMPARE(*read, mixed);
+    QVERIFY(!TimedWords::listFromJson("[{\"text\":\"a\"},{\"start\":1}]"));
+    QVERIFY(!TimedWords::listFromJson("{\"text\":\"a\"}"));
   }
 
   void shelfKeepsTranscriptsBesideTheRecordings() {
@@ -103,6 +115,43 @@ private slots:
     awaitTask(shelf.write(temp.path() + "/Gone.m4a", QStringLiteral("stale again")));
     awaitTask(shelf.moved(notes, temp.path() + "/Gone.m4a"));
     QVERIFY(!shelf.read(temp.path() + "/Gone.m4a"));
+  }
+
+  // The timed words live beside the text, go where it goes, and are taken only while they are
+  // whole and still the words of the text.
+  void timedWordsTravelWithTheirTranscript() {
+    QTemporaryDir temp;
+    const FileTranscriptShelf& shelf = FileTranscriptShelf::instance;
+    const QString talk = temp.path() + "/Talk 'ü' $(x).m4a", renamed = temp.path() + "/Renamed.m4a";
+    const QList<TimedWords> words{TimedWords(0ms, 1200ms, "Hello there."), TimedWords(1500ms, 3s, "Second  one")};
+    QCOMPARE(FileTranscriptShelf::wordsFileOf(talk), temp.path() + "/.transcripts/Talk 'ü' $(x).m4a.words.json");
+
+    awaitTask(shelf.write(talk, "Hello there.\nSecond one", words));
+    QCOMPARE(shelf.readWords(talk).value_or(QList<TimedWords>()), words);
+    // A stale pair at the new name gives way to the moved one.
+    awaitTask(shelf.write(renamed, "stale", QList<TimedWords>{TimedWords(0ms, 1s, "stale")}));
+    awaitTask(shelf.moved(talk, renamed));
+    QVERIFY(!QFileInfo::exists(FileTranscriptShelf::wordsFileOf(talk)));
+    QCOMPARE(shelf.readWords(renamed).value_or(QList<TimedWords>()), words);
+
+    // Text changed by another program: the words are left unread, the text still reads.
+    QVERIFY(MediaFixtures::bytes(FileTranscriptShelf::fileOf(renamed), "Hello there. Changed one"));
+    QVERIFY(!shelf.readWords(renamed));
+    QVERIFY(shelf.read(renamed));
+    // Damaged words: the same.
+    awaitTask(shelf.write(renamed, "Hello there. Second one", words));
+    QVERIFY(MediaFixtures::bytes(FileTranscriptShelf::wordsFileOf(renamed), "[{\"start\":0,\"end\":1200,\"te"));
+    QVERIFY(!shelf.readWords(renamed));
+    QCOMPARE(shelf.read(renamed).value_or(QString()), QStringLiteral("Hello there. Second one"));
+
+    // A text written without words takes the old ones away; a delete takes both.
+    awaitTask(shelf.write(renamed, "Hello there. Second one", words));
+    awaitTask(shelf.write(renamed, "Hello there. Second one"));
+    QVERIFY(!QFileInfo::exists(FileTranscriptShelf::wordsFileOf(renamed)));
+    awaitTask(shelf.write(renamed, "Hello there. Second one", words));
+    awaitTask(shelf.deleted(renamed));
+    QVERIFY(!QFileInfo::exists(FileTranscriptShelf::wordsFileOf(renamed)));
+    QVERIFY(!shelf.read(renamed));
   }
 
   void shelfFailuresAreLoggedNotThrown() {

@@ -72,7 +72,7 @@ private slots:
     const QString &recording = run.recording, &support = run.support, &folder = run.folder;
     ChunkedTranscriber& chunked = run.chunked;
     RecordingTranscripts transcripts([&chunked](QString path, bool fresh, PercentCallback onProgress) {
-      return chunked.transcribe(std::move(path), fresh, std::move(onProgress));
+      return chunked.transcribeWithTimes(std::move(path), fresh, std::move(onProgress));
     });
     QList<qint64> progress;
     // The journal as the last piece left it: once the whole text is written it goes.
@@ -100,12 +100,19 @@ private slots:
     const milliseconds secondLength(journal->pieces().keys().last().section('-', 1).toLongLong());
     QVERIFY(secondLength > 9s && secondLength < 11s);
     const milliseconds bounds[2][2] = {{0ms, 30000ms}, {30000ms, 30000ms + secondLength}};
+    QList<TimedWords> journalled;
     for (int piece = 0; piece < 2; ++piece) {
       for (const TimedWords& words : *journal->pieces().find(journal->pieces().keys().at(piece))) {
         QVERIFY(!words.text().isEmpty());
         QVERIFY(words.start() >= bounds[piece][0] && words.start() <= words.end() && words.end() <= bounds[piece][1]);
+        journalled.append(words);
       }
     }
+    // The timed words stay beside the text after the journal goes: the pieces' words in order.
+    const std::optional<QList<TimedWords>> kept = transcripts.shelf().readWords(recording);
+    QVERIFY(kept);
+    QCOMPARE(*kept, journalled);
+    QVERIFY(TimedWords::agree(*kept, *text));
 
     // Nothing is left behind: no converted copy beside the recording, no piece file.
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(recording).fileName()});

@@ -13,22 +13,22 @@
 #include <optional>
 
 // Stands in for the chunked transcriber behind the transcription queue: every call waits
-// until the test answers it with words, or with none for a failure, so a test decides when
-// and how each recording's turn ends.
+// until the test answers it with words (a text, or a text with its timed words), or with none
+// for a failure, so a test decides when and how each recording's turn ends.
 class ScriptedTranscriber {
 public:
   struct Call {
     QString path;
     bool fresh = false;
     PercentCallback progress;
-    OneShot<std::optional<QString>> answer;
+    OneShot<std::optional<Transcript>> answer;
   };
 
   RecordingTranscripts::Transcribe function() {
-    return [calls = _calls](QString path, bool fresh, PercentCallback progress) -> QCoro::Task<QString> {
+    return [calls = _calls](QString path, bool fresh, PercentCallback progress) -> QCoro::Task<Transcript> {
       Call call{path, fresh, std::move(progress), {}};
       calls->append(call);
-      const std::optional<QString> answer = co_await call.answer.future();
+      const std::optional<Transcript> answer = co_await call.answer.future();
       if (!answer) throw StateError(QStringLiteral("The transcriber could not read the recording."));
       co_return *answer;
     };
