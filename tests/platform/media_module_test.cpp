@@ -97,9 +97,15 @@ private slots:
           co_return name;
         },
         staging);
-    QVERIFY_THROWS_EXCEPTION(StateError, awaitTask(recovery.recover()));
+    bool refused = false;
+    try {
+      awaitTask(recovery.recover());
+    } catch (const StateError&) {
+      refused = true;
+    }
     QVERIFY(QFile::exists(take));
     QVERIFY(kept.isEmpty());
+    QVERIFY(refused);
   }
 };
 
