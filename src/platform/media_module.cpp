@@ -4,6 +4,7 @@
 #include "base/state_error.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLibrary>
 
 #include <qcoro/qcorofuture.h>
@@ -58,7 +59,9 @@ MediaModule::Outcome MediaModule::open(const QString& path) {
   QLibrary library(path);
   // Every symbol now: a module that cannot be bound whole fails here, not in the middle of a play.
   library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
-  if (!library.load()) {
+  if (!QFileInfo::exists(path)) {
+    outcome.failure = path + QStringLiteral(" is missing");
+  } else if (!library.load()) {
     outcome.failure = library.errorString();
   } else if (const auto entry = reinterpret_cast<MediaLayer* (*)(int)>(library.resolve(KELVO_MEDIA_LAYER_ENTRY));
              !entry) {
@@ -72,7 +75,7 @@ MediaModule::Outcome MediaModule::open(const QString& path) {
 }
 
 MediaLayer& MediaModule::layerOf(const Outcome& outcome) const {
-  if (!outcome.layer) throw StateError(kUnavailable + QStringLiteral(" (") + outcome.failure + QStringLiteral(")."));
+  if (!outcome.layer) throw StateError(kUnavailable);
   return *outcome.layer;
 }
 

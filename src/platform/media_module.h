@@ -21,8 +21,8 @@
 class MediaModule {
 public:
   static inline const QString kUnavailable = QStringLiteral(
-      "The program's sound module could not be loaded, so recordings cannot be played, recorded, "
-      "measured or written down until the program is installed again");
+      "The program's sound module could not be loaded, so recordings cannot be played, recorded or "
+      "written down. Install the program again to mend it.");
 
   // The program's, for libkelvo_media.so beside the executable, or the linked-in layer.
   static MediaModule& instance();
@@ -33,7 +33,8 @@ public:
 
   // Starts loading; later calls do nothing.
   void load();
-  // Waits for the load. Throws StateError (kUnavailable and the reason) when it failed.
+  // Waits for the load. Throws StateError (kUnavailable; the reason went to the log) when it
+  // failed.
   QCoro::Task<MediaLayer*> ready();
   // The same for a worker thread, blocking. Never on the window's thread, where the load
   // may wait for the first frame that the wait would hold up.

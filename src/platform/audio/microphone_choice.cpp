@@ -21,8 +21,21 @@ MicrophoneChoice::~MicrophoneChoice() = default;
 QCoro::Task<> MicrophoneChoice::_watchDevices() {
   QPointer<MicrophoneChoice> self(this);
   MediaLayer* layer = co_await MediaModule::instance().ready();
-  if (!self) co_return;
-  _devices = layer->makeInputDevices();
+  if (self) _attach(*layer);
+}
+
+// Also called by whoever asks before the wait above has resumed, so that a recording started
+// the moment the layer arrives finds the devices.
+bool MicrophoneChoice::_attached() {
+  if (!_devices) {
+    if (MediaLayer* layer = MediaModule::instance().loaded()) _attach(*layer);
+  }
+  return _devices != nullptr;
+}
+
+void MicrophoneChoice::_attach(MediaLayer& layer) {
+  if (_devices) return;
+  _devices = layer.makeInputDevices();
   _devices->onChanged([this] { _listDevices(); });
   // Qt 6.4's PulseAudio backend updates the list but does not tell: look again now and then.
   _poll.setInterval(kPollInterval);
@@ -98,7 +111,7 @@ void MicrophoneChoice::choose(const Microphone& microphone) {
 
 QList<MicrophoneRow> MicrophoneChoice::rows() {
   _readChoice();
-  return rowsFor(_offered, _chosenId, _chosenName, _devices ? _devices->defaultInput().description : QString());
+  return rowsFor(_offered, _chosenId, _chosenName, _attached() ? _devices->defaultInput().description : QString());
 }
 
 QList<MicrophoneRow> MicrophoneChoice::rowsFor(const QList<Microphone>& offered, const QByteArray& chosenId,
@@ -122,7 +135,7 @@ QList<MicrophoneRow> MicrophoneChoice::rowsFor(const QList<Microphone>& offered,
 MicrophoneSource MicrophoneChoice::source() {
   _readChoice();
   MicrophoneSource source;
-  if (!_devices) return source;
+  if (!_attached()) return source;
   if (!_chosenId.isEmpty()) {
     for (const Microphone& device : _devices->inputs()) {
       if (device.id != _chosenId) continue;

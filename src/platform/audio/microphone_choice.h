@@ -13,6 +13,7 @@
 #include <chrono>
 #include <memory>
 
+class MediaLayer;
 class Preferences;
 
 // One line of the microphone list the user chooses from.
@@ -79,6 +80,8 @@ public:
 
 private:
   QCoro::Task<> _watchDevices();
+  bool _attached();
+  void _attach(MediaLayer& layer);
   void _readChoice();
   void _listDevices();
 
