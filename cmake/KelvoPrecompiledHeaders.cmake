@@ -24,8 +24,7 @@ function(kelvo_add_header_holder name)
   target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
 endfunction()
 
-set(KELVO_CORE_HEADER_LIBS
-  Qt6::Core Qt6::Gui Qt6::Concurrent Qt6::Multimedia QCoro6::Core PkgConfig::FFMPEG)
+set(KELVO_CORE_HEADER_LIBS Qt6::Core Qt6::Gui Qt6::Concurrent QCoro6::Core)
 
 # Called once both libraries exist. kelvo_core's set is made apart from kelvo_core, whose
 # whisper.cpp macros its tests do not have.

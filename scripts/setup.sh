@@ -17,6 +17,8 @@ run_packages=(
 )
 test_packages=(
   xvfb xauth
+  # bench/startup_bench watches the X server itself.
+  libxcb1-dev
   pulseaudio pulseaudio-utils espeak-ng sox
   # A private session bus and a real client of the media-player interface.
   dbus playerctl

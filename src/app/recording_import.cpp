@@ -7,10 +7,9 @@
 #include "base/part_files.h"
 #include "base/remove_quietly.h"
 #include "base/state_error.h"
-#include "platform/audio/audio_decoder.h"
 #include "platform/ffmpeg_runner.h"
 #include "platform/file_moves.h"
-#include "platform/media_probe.h"
+#include "platform/media_module.h"
 #include "sound_recorder/recording_place.h"
 
 #include <QFileInfo>
@@ -30,14 +29,14 @@ struct Look {
 
 // Blocking. A file counts as readable only when a piece of its sound really decodes: a text
 // file named ".mp3" has an audio stream to the prober, but nothing in it plays.
-Look look(const QString& path) {
+Look look(const QString& path, MediaLayer& layer) {
   Look found;
   const QFileInfo info(path);
   if (!info.isFile()) return found;
   found.size = info.size();
   MediaInfo media;
   try {
-    media = MediaProbe::probe(path);
+    media = layer.probe(path);
   } catch (const std::exception&) {
     return found;
   }
@@ -53,8 +52,8 @@ Look look(const QString& path) {
   bool decodes = false;
   if (hasAudio) {
     try {
-      AudioDecoder decoder(path);
-      decodes = decoder.next() != nullptr;
+      layer.soundSeconds(path);
+      decodes = true;
     } catch (const std::exception&) {
     }
   }
@@ -145,7 +144,9 @@ QCoro::Task<QString> RecordingImport::addOne(QString path) {
     }
   } done{self};
 
-  const auto lookAtIt = [path] { return look(path); };
+  // Without the media layer nothing can be looked at: its reason is the refusal.
+  MediaLayer* layer = co_await MediaModule::instance().ready();
+  const auto lookAtIt = [path, layer] { return look(path, *layer); };
   const Look found = co_await onWorker(lookAtIt);
   if (found.kind == Kind::unreadable) {
     throw StateError(

@@ -1,5 +1,6 @@
 #include "app/recording_lengths.h"
 
+#include "base/state_error.h"
 #include "platform/ffmpeg_runner.h"
 
 #include <QPointer>
@@ -35,6 +36,8 @@ QCoro::Task<std::optional<double>> RecordingLengths::probeSeconds(QString path) 
     if (ok && std::isfinite(seconds)) co_return seconds;
   } catch (const MediaProbeError&) {
     // Not media, or gone: its length stays unknown.
+  } catch (const StateError&) {
+    // No media layer in this run: nothing can be measured.
   }
   co_return std::nullopt;
 }

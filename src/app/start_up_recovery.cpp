@@ -4,6 +4,7 @@
 #include "app/recordings_library.h"
 #include "base/debug_log.h"
 #include "base/on_worker.h"
+#include "base/state_error.h"
 #include "app/recordings_page.h"
 #include "media/editor_files.h"
 #include "sound_recorder/take_recovery.h"
@@ -16,10 +17,18 @@ QCoro::Task<> recoverCutShortTakes(Navigator* navigator, RecordingsLibrary& libr
   QPointer<Navigator> guard(navigator);
   TakeRecovery recovery([&library](QString source, QString name) { return library.keep(source, name); });
   const QStringList waited = co_await recovery.keepWaiting();
-  const QStringList names = co_await recovery.recover();
+  QStringList names;
+  QString missingLayer;
+  try {
+    names = co_await recovery.recover();
+  } catch (const StateError& error) {
+    // The media layer is missing: the one time the program says so unasked.
+    missingLayer = error.message();
+  }
   QStringList said;
   if (!waited.isEmpty()) said << TakeRecovery::waitedMessage(waited);
   if (!names.isEmpty()) said << TakeRecovery::message(names);
+  if (!missingLayer.isEmpty()) said << missingLayer;
   if (said.isEmpty() || !guard) co_return;
   // The banner lies over whichever screen shows; the home screen is always there to anchor it.
   if (auto* home = guard->findChild<RecordingsPage*>()) NotificationBar::show(home, said.join(QStringLiteral(". ")));

@@ -8,6 +8,7 @@
 #include "media/media_player_bus.h"
 #include "media/now_playing.h"
 #include "platform/end_signals.h"
+#include "platform/media_module.h"
 
 #include <QApplication>
 #include <QDir>
@@ -50,6 +51,9 @@ int main(int argc, char** argv) {
       application, [&arguments] { return startApplication(arguments); },
       [&](HostWindow& window) {
         native.dress(window);
+        // The media layer is not needed for the first frame, and loading it beside the frame
+        // would share the dynamic loader's lock with it.
+        window.afterFirstFrame([] { MediaModule::instance().load(); });
         QObject::connect(&copy, &RunningCopy::frontRequested, &window, &HostWindow::bringToFront);
         mediaKeys = std::make_unique<MediaPlayerBus>(NowPlaying::instance(), [&window] { window.bringToFront(); });
       });

@@ -2,6 +2,7 @@
 
 #include "base/on_worker.h"
 #include "platform/child_process.h"
+#include "platform/media_module.h"
 
 #include <QScopeGuard>
 
@@ -57,6 +58,7 @@ void FfmpegRunner::cancelAll() {
 }
 
 QCoro::Task<MediaInfo> FfmpegRunner::probe(QString path) {
-  const auto probing = [path] { return MediaProbe::probe(path); };
+  MediaLayer* layer = co_await MediaModule::instance().ready();
+  const auto probing = [layer, path] { return layer->probe(path); };
   co_return co_await onWorker(probing);
 }

@@ -48,7 +48,8 @@ public:
   void cancelAll();
   int runningCount() const { return int(_running.size()); }
 
-  // Probes on a worker thread; throws MediaProbeError when the file is not readable media.
+  // Probes on a worker thread once the media layer is there; throws MediaProbeError when the
+  // file is not readable media, StateError when the layer could not be loaded.
   QCoro::Task<MediaInfo> probe(QString path);
 
 private:

@@ -5,6 +5,7 @@
 #include "base/on_worker.h"
 #include "base/remove_quietly.h"
 #include "platform/ffmpeg_runner.h"
+#include "platform/media_module.h"
 #include "platform/standard_folders.h"
 #include "sound_recorder/recording_place.h"
 #include "sound_recorder/take_lock.h"
@@ -58,7 +59,12 @@ void TakeRecovery::markWaiting(const QString& takePath, const QString& name) {
   writeFileAtomically(waitingMarkOf(takePath), name.toUtf8());
 }
 
-QCoro::Task<QStringList> TakeRecovery::recover() { return _keepEach(&TakeRecovery::_recoverOne); }
+QCoro::Task<QStringList> TakeRecovery::recover() {
+  // Whether a take holds sound is the media layer's to say: without it, a take that cannot be
+  // probed would count as empty and go. All stay for a later start instead.
+  co_await MediaModule::instance().ready();
+  co_return co_await _keepEach(&TakeRecovery::_recoverOne);
+}
 
 QCoro::Task<QStringList> TakeRecovery::keepWaiting() { return _keepEach(&TakeRecovery::_keepWaitingOne); }
 

@@ -26,7 +26,8 @@ public:
   // keep: into the library; empty staging folder: the program's own.
   explicit TakeRecovery(Keep keep, QString stagingFolder = {});
 
-  // The names the recovered takes got in the library, oldest take first.
+  // The names the recovered takes got in the library, oldest take first. Waits for the media
+  // layer; throws StateError, touching no take, when it could not be loaded.
   QCoro::Task<QStringList> recover();
   // The names the waiting whole takes got in the library, oldest first. One the folder still
   // refuses keeps waiting.

@@ -6,6 +6,7 @@
 #include "base/on_worker.h"
 #include "base/state_error.h"
 #include "platform/child_process.h"
+#include "platform/media_module.h"
 
 #include <QDir>
 #include <QFile>
@@ -212,6 +213,13 @@ QCoro::Task<std::optional<QString>> WhisperTranscriber::problem() {
   co_await _settings.load();
   const QString name = _settings.model();
   if (!isInstalled(name)) co_return noModelText(name);
+  // Without the media layer nothing can be written down, and no model can be checked: a model
+  // is never set aside for want of it.
+  try {
+    co_await MediaModule::instance().ready();
+  } catch (const StateError& error) {
+    co_return error.message();
+  }
   // Named: g++ 12 mishandles a co_await inside a condition.
   const bool damaged = co_await _setAsideIfDamaged(name);
   if (damaged) co_return kDamagedModelText;

@@ -239,6 +239,7 @@ private slots:
     // The peak kernel taken when the processor has AVX2, and the compiler's own processor
     // check behind __builtin_cpu_supports, which reads XCR0 once the processor says it may.
     QTest::addRow("the program") << PROGRAM_FILE << QStringList{"samplePeakAvx2", "get_available_features"};
+    QTest::addRow("the media layer module") << MEDIA_MODULE_FILE << QStringList();
     QTest::addRow("whisper") << WHISPER_FILE << QStringList();
     QTest::addRow("ggml") << GGML_FILE << QStringList();
     QTest::addRow("ggml's base") << GGML_BASE_FILE << QStringList();

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 #include <stdexcept>
@@ -45,6 +46,27 @@ private slots:
     QTRY_VERIFY(window.isActiveWindow());
     QVERIFY(!window.isMinimized());
     QVERIFY(window.isVisible());
+  }
+
+  // What waits for the first frame (the media layer's load) runs once, after the window is
+  // exposed and painted, never before it is shown.
+  void workAfterTheFirstFrameWaitsForIt() {
+    HostWindow window(new QLabel("root"));
+    int calls = 0;
+    bool painted = false;
+    window.afterFirstFrame([&] {
+      ++calls;
+      painted = window.isVisible() && window.windowHandle()->isExposed();
+    });
+    QCoreApplication::processEvents();
+    QCOMPARE(calls, 0);
+    window.showWhenDrawn();
+    QTRY_COMPARE(calls, 1);
+    QVERIFY(painted);
+    window.hide();
+    window.show();
+    QTest::qWait(50);
+    QCOMPARE(calls, 1);
   }
 
   void aRootThatCannotBeMadeEndsWithOne() {

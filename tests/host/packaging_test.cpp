@@ -97,6 +97,7 @@ private slots:
     QTest::newRow("runtime libraries beside the executable")
         << QStringLiteral("lib/kelvo_suite_sound_recorder/libggml-install-stand-in.so") << false;
     QTest::newRow("whisper.cpp") << QStringLiteral("lib/kelvo_suite_sound_recorder/libwhisper.so.1") << false;
+    QTest::newRow("media layer module") << QStringLiteral("lib/kelvo_suite_sound_recorder/libkelvo_media.so") << false;
     QTest::newRow("ggml's baseline CPU back end")
         << QStringLiteral("lib/kelvo_suite_sound_recorder/libggml-cpu-x64.so") << false;
     QTest::newRow("desktop entry") << QStringLiteral("share/applications/com.kelvo.SoundRecorder.desktop") << false;
@@ -165,6 +166,7 @@ private slots:
         "./usr/bin/kelvo_suite_sound_recorder -> ../lib/kelvo_suite_sound_recorder/kelvo_suite_sound_recorder");
     QTest::newRow("executable") << QStringLiteral("./usr/lib/kelvo_suite_sound_recorder/kelvo_suite_sound_recorder\n");
     QTest::newRow("data folder") << QStringLiteral("./usr/lib/kelvo_suite_sound_recorder/data/host_assets/\n");
+    QTest::newRow("media layer module") << QStringLiteral("./usr/lib/kelvo_suite_sound_recorder/libkelvo_media.so\n");
     QTest::newRow("ggml's baseline CPU back end")
         << QStringLiteral("./usr/lib/kelvo_suite_sound_recorder/libggml-cpu-x64.so\n");
     QTest::newRow("desktop entry") << QStringLiteral("./usr/share/applications/com.kelvo.SoundRecorder.desktop\n");
@@ -199,35 +201,37 @@ private slots:
         packagesIn(text.section(QStringLiteral("Depends:"), 1).section(QLatin1Char('\n'), 0, 0));
     QVERIFY2(depends.contains(QStringLiteral("ffmpeg")), "the ffmpeg program that transcription runs");
 
-    // Every library the packaged executable needs comes from a package it depends on.
+    // Every library the packaged executable and its media layer module need comes from a
+    // package it depends on.
     QTemporaryDir unpacked;
     const ToolRun extract =
         runTool(QStringLiteral("dpkg-deb"), {QStringLiteral("--extract"), package, unpacked.path()});
     QVERIFY2(extract.succeeded(), extract.report().constData());
-    const QString executable =
-        unpacked.filePath(QStringLiteral("usr/lib/kelvo_suite_sound_recorder/kelvo_suite_sound_recorder"));
-    const ToolRun dynamic = runTool(QStringLiteral("objdump"), {QStringLiteral("-p"), executable});
-    QVERIFY2(dynamic.succeeded(), dynamic.report().constData());
-    int needed = 0;
-    for (const QByteArray& line : dynamic.output.split('\n')) {
-      const QList<QByteArray> words = line.simplified().split(' ');
-      if (words.size() != 2 || words[0] != "NEEDED") continue;
-      ++needed;
-      const QString library = QString::fromUtf8(words[1]);
-      // whisper.cpp and ggml travel inside the package, beside the executable.
-      if (QFileInfo::exists(QFileInfo(executable).dir().filePath(library))) continue;
-      const ToolRun owner =
-          runTool(QStringLiteral("dpkg-query"), {QStringLiteral("--search"), QStringLiteral("*/") + library});
-      QVERIFY2(owner.succeeded(), qPrintable(library + QStringLiteral(" belongs to no package")));
-      bool named = false;
-      for (const QByteArray& ownerLine : owner.output.split('\n')) {
-        const QString name = QString::fromUtf8(ownerLine).section(QLatin1Char(':'), 0, 0).trimmed();
-        named = named || depends.contains(name);
+    const QString folder = unpacked.filePath(QStringLiteral("usr/lib/kelvo_suite_sound_recorder/"));
+    for (const QString& file : {QStringLiteral("kelvo_suite_sound_recorder"), QStringLiteral("libkelvo_media.so")}) {
+      const ToolRun dynamic = runTool(QStringLiteral("objdump"), {QStringLiteral("-p"), folder + file});
+      QVERIFY2(dynamic.succeeded(), dynamic.report().constData());
+      int needed = 0;
+      for (const QByteArray& line : dynamic.output.split('\n')) {
+        const QList<QByteArray> words = line.simplified().split(' ');
+        if (words.size() != 2 || words[0] != "NEEDED") continue;
+        ++needed;
+        const QString library = QString::fromUtf8(words[1]);
+        // whisper.cpp and ggml travel inside the package, beside the executable.
+        if (QFileInfo::exists(folder + library)) continue;
+        const ToolRun owner =
+            runTool(QStringLiteral("dpkg-query"), {QStringLiteral("--search"), QStringLiteral("*/") + library});
+        QVERIFY2(owner.succeeded(), qPrintable(library + QStringLiteral(" belongs to no package")));
+        bool named = false;
+        for (const QByteArray& ownerLine : owner.output.split('\n')) {
+          const QString name = QString::fromUtf8(ownerLine).section(QLatin1Char(':'), 0, 0).trimmed();
+          named = named || depends.contains(name);
+        }
+        QVERIFY2(named, qPrintable(library + QStringLiteral(" (") + QString::fromUtf8(owner.output.trimmed()) +
+                                   QStringLiteral(") is not among the dependencies: ") + depends.values().join(u", ")));
       }
-      QVERIFY2(named, qPrintable(library + QStringLiteral(" (") + QString::fromUtf8(owner.output.trimmed()) +
-                                 QStringLiteral(") is not among the dependencies: ") + depends.values().join(u", ")));
+      QVERIFY2(needed > 5, qPrintable(file + QStringLiteral(" links Qt and the C++ runtime")));
     }
-    QVERIFY2(needed > 5, "the executable links Qt, FFmpeg and the C++ runtime");
   }
 
 private:

@@ -1,18 +1,13 @@
 #include "platform/audio/audio_engine.h"
 
 #include "base/on_worker.h"
-#include "platform/audio/audio_decoder.h"
 #include "platform/audio/audio_error.h"
-#include "platform/audio/engine_worker.h"
-#include "platform/audio/filter_chain.h"
+#include "platform/audio/chain_settings.h"
 #include "platform/audio/playback_clock.h"
-#include "platform/audio/voice.h"
-#include "platform/audio/worker_call.h"
+#include "platform/audio/voice_thread.h"
+#include "platform/media_module.h"
 
-#include <QAudioDevice>
-#include <QMediaDevices>
 #include <QPointer>
-#include <QThread>
 
 #include <qcoro/qcorofuture.h>
 
@@ -35,16 +30,6 @@ struct AudioEngine::VoiceState {
   double seekTarget = 0;
 };
 
-namespace {
-// The file's length in seconds. Opening and decoding the first frame finds damaged files
-// before anything plays. Throws AudioError.
-double probe(const QString& path) {
-  AudioDecoder decoder(path);
-  if (!decoder.next()) throw AudioError(QStringLiteral("There is no sound in \"") + path + QStringLiteral("\"."));
-  return decoder.durationSeconds();
-}
-}  // namespace
-
 AudioEngine& AudioEngine::instance() {
   static auto* engine = new AudioEngine();
   return *engine;
@@ -56,31 +41,29 @@ AudioEngine::AudioEngine(std::shared_ptr<const PlaybackClock> clock, QObject* pa
     : AudioEngine(Output::clockOnly, std::move(clock), parent) {}
 
 AudioEngine::AudioEngine(Output output, std::shared_ptr<const PlaybackClock> clock, QObject* parent)
-    : QObject(parent), _output(output) {
-  _thread = new QThread;
-  _thread->setObjectName(QStringLiteral("audio engine"));
-  _worker = new EngineWorker(std::move(clock));
-  _worker->moveToThread(_thread);
-  connect(_worker, &EngineWorker::voiceEnded, this, &AudioEngine::onVoiceEnded, Qt::QueuedConnection);
-  _thread->start();
-}
+    : QObject(parent), _output(output), _clock(std::move(clock)) {}
 
-AudioEngine::~AudioEngine() {
-  EngineWorker* worker = _worker;
-  QThread* thread = _thread;
-  worker->disconnect(this);
-  // Voices own QAudioSinks, which must go on the thread that made them.
-  QMetaObject::invokeMethod(worker, [worker, thread] {
-    delete worker;
-    thread->quit();
-  });
-  thread->wait();
-  delete thread;
+// The voices' thread goes first: its ends are told to this object.
+AudioEngine::~AudioEngine() { _voiceThread.reset(); }
+
+VoiceThread& AudioEngine::voiceThread() {
+  if (!_voiceThread) {
+    _voiceThread = MediaModule::instance().loaded()->makeVoiceThread(_clock);
+    _voiceThread->onVoiceEnded([this](quint32 voice, const QString& error) { onVoiceEnded(voice, error); });
+  }
+  return *_voiceThread;
 }
 
 QCoro::Task<SourceHandle> AudioEngine::loadFile(QString path) {
   QPointer<AudioEngine> self(this);
-  const auto probing = [path] { return probe(path); };
+  MediaLayer* layer = nullptr;
+  try {
+    layer = co_await MediaModule::instance().ready();
+  } catch (const StateError& error) {
+    throw AudioError(error.message());
+  }
+  // Opening and decoding the first frame finds damaged files before anything plays.
+  const auto probing = [layer, path] { return layer->soundSeconds(path); };
   const double duration = co_await onWorker(probing);
   if (!self) co_return SourceHandle(0);
   const SourceHandle handle = _nextHandle++;
@@ -116,12 +99,8 @@ VoiceHandle AudioEngine::play(SourceHandle source, double volume, double relativ
   state->settings.volume = std::max(0.0, volume);
   state->settings.speed = relativeSpeed > 0 ? relativeSpeed : 1.0;
   state->settings.pitchFilter = found->second.pitchFilter;
-  const QAudioDevice device = _output == Output::clockOnly ? QAudioDevice() : QMediaDevices::defaultAudioOutput();
-  EngineWorker* worker = _worker;
-  QMetaObject::invokeMethod(worker, [worker, handle, path = found->second.path, device,
-                                     settings = state->settings, paused, status = state->status] {
-    worker->play(handle, path, device, settings, paused, status);
-  });
+  voiceThread().play(handle, found->second.path, _output == Output::defaultDevice, state->settings, paused,
+                     state->status);
   _voices[handle] = std::move(state);
   return handle;
 }
@@ -155,10 +134,7 @@ void AudioEngine::setPitchShift(VoiceHandle voice, double shift) {
 }
 
 void AudioEngine::applySettings(VoiceHandle voice) {
-  EngineWorker* worker = _worker;
-  QMetaObject::invokeMethod(worker, [worker, voice, settings = findVoice(voice)->settings] {
-    worker->apply(voice, settings);
-  });
+  voiceThread().apply(voice, findVoice(voice)->settings);
 }
 
 void AudioEngine::seek(VoiceHandle voice, double seconds) {
@@ -166,19 +142,14 @@ void AudioEngine::seek(VoiceHandle voice, double seconds) {
   if (!state) return;
   const quint64 ticket = ++state->seeksAsked;
   state->seekTarget = std::max(0.0, seconds);
-  EngineWorker* worker = _worker;
-  QMetaObject::invokeMethod(worker, [worker, voice, seconds, ticket, status = state->status] {
-    worker->seek(voice, seconds);
-    status->seeksTaken.store(ticket);
-  });
+  voiceThread().seek(voice, seconds, ticket, state->status);
 }
 
 void AudioEngine::setPause(VoiceHandle voice, bool paused) {
   VoiceState* state = findVoice(voice);
   if (!state) return;
   state->paused = paused;
-  EngineWorker* worker = _worker;
-  QMetaObject::invokeMethod(worker, [worker, voice, paused] { worker->setPaused(voice, paused); });
+  voiceThread().setPaused(voice, paused);
 }
 
 bool AudioEngine::isPaused(VoiceHandle voice) const {
@@ -197,12 +168,12 @@ bool AudioEngine::isValidVoiceHandle(VoiceHandle voice) const { return findVoice
 
 QCoro::Task<> AudioEngine::stop(VoiceHandle voice) {
   if (_voices.erase(voice) == 0) co_return;
-  EngineWorker* worker = _worker;
-  co_await callOnWorker(worker, [worker, voice] { worker->stop(voice); });
+  co_await voiceThread().stop(voice);
 }
 
 bool AudioEngine::hasOutputDevice() const {
-  return _output == Output::defaultDevice && !QMediaDevices::defaultAudioOutput().isNull();
+  MediaLayer* layer = MediaModule::instance().loaded();
+  return _output == Output::defaultDevice && layer && layer->hasOutputDevice();
 }
 
 void AudioEngine::onVoiceEnded(quint32 voice, const QString& error) {

@@ -8,9 +8,8 @@
 #include <map>
 #include <memory>
 
-class EngineWorker;
 class PlaybackClock;
-class QThread;
+class VoiceThread;
 struct ChainSettings;
 struct VoiceStatus;
 
@@ -21,8 +20,9 @@ using VoiceHandle = quint32;
 // Plays sound files. A source is a loaded file; a voice is one playing instance of a source
 // with its own volume, speed, tempo and pitch shift, position and pause state. Decoding
 // (libavformat/libavcodec), filtering (libavfilter) and output (QAudioSink on the default
-// device) run on the engine's own thread; this object and its signals belong to the thread
-// that made it. Without an output device, voices play against a clock instead, so positions
+// device) run on the engine's own thread, which the media layer makes at the first play;
+// loading a file waits for that layer. This object and its signals belong to the thread that
+// made it. Without an output device, voices play against a clock instead, so positions
 // advance and completion comes as if they had been heard.
 class AudioEngine : public QObject {
   Q_OBJECT
@@ -40,7 +40,7 @@ public:
   ~AudioEngine() override;
 
   // Opens and checks the file on a worker thread. Throws AudioError for a file without
-  // decodable sound.
+  // decodable sound, or when the media layer could not be loaded.
   QCoro::Task<SourceHandle> loadFile(QString path);
   // Voices of this source start with the pitch-shift filter in their chain, so changing the
   // shift later never rebuilds it.
@@ -88,11 +88,13 @@ private:
   VoiceState* findVoice(VoiceHandle voice);
   const VoiceState* findVoice(VoiceHandle voice) const;
   void applySettings(VoiceHandle voice);
+  // Made at the first play, which follows a load: the layer is there by then.
+  VoiceThread& voiceThread();
 
   Output _output;
-  QThread* _thread = nullptr;
-  EngineWorker* _worker = nullptr;  // lives on _thread
+  std::shared_ptr<const PlaybackClock> _clock;
   std::map<SourceHandle, Source> _sources;
   std::map<VoiceHandle, std::unique_ptr<VoiceState>> _voices;
   quint32 _nextHandle = 1;
+  std::unique_ptr<VoiceThread> _voiceThread;
 };

@@ -2,6 +2,10 @@
 
 #include "platform/audio/audio_error.h"
 #include "platform/audio/voice.h"
+#include "platform/audio/worker_call.h"
+
+#include <QMediaDevices>
+#include <QThread>
 
 EngineWorker::EngineWorker(std::shared_ptr<const PlaybackClock> clock) : _clock(std::move(clock)) {}
 EngineWorker::~EngineWorker() = default;
@@ -43,4 +47,61 @@ void EngineWorker::apply(quint32 voice, ChainSettings settings) {
 Voice* EngineWorker::find(quint32 voice) const {
   auto found = _voices.find(voice);
   return found == _voices.end() ? nullptr : found->second.get();
+}
+
+EngineThread::EngineThread(std::shared_ptr<const PlaybackClock> clock) {
+  _thread = new QThread;
+  _thread->setObjectName(QStringLiteral("audio engine"));
+  _worker = new EngineWorker(std::move(clock));
+  _worker->moveToThread(_thread);
+  _thread->start();
+}
+
+EngineThread::~EngineThread() {
+  EngineWorker* worker = _worker;
+  QThread* thread = _thread;
+  worker->disconnect(&_home);
+  QMetaObject::invokeMethod(worker, [worker, thread] {
+    delete worker;
+    thread->quit();
+  });
+  thread->wait();
+  delete thread;
+}
+
+void EngineThread::onVoiceEnded(VoiceEnded listener) {
+  QObject::connect(_worker, &EngineWorker::voiceEnded, &_home, std::move(listener), Qt::QueuedConnection);
+}
+
+void EngineThread::play(quint32 voice, QString path, bool toDevice, ChainSettings settings, bool paused,
+                        std::shared_ptr<VoiceStatus> status) {
+  const QAudioDevice device = toDevice ? QMediaDevices::defaultAudioOutput() : QAudioDevice();
+  EngineWorker* worker = _worker;
+  QMetaObject::invokeMethod(worker, [worker, voice, path = std::move(path), device, settings, paused,
+                                     status = std::move(status)] {
+    worker->play(voice, path, device, settings, paused, status);
+  });
+}
+
+void EngineThread::apply(quint32 voice, ChainSettings settings) {
+  EngineWorker* worker = _worker;
+  QMetaObject::invokeMethod(worker, [worker, voice, settings] { worker->apply(voice, settings); });
+}
+
+void EngineThread::seek(quint32 voice, double seconds, quint64 ticket, std::shared_ptr<VoiceStatus> status) {
+  EngineWorker* worker = _worker;
+  QMetaObject::invokeMethod(worker, [worker, voice, seconds, ticket, status = std::move(status)] {
+    worker->seek(voice, seconds);
+    status->seeksTaken.store(ticket);
+  });
+}
+
+void EngineThread::setPaused(quint32 voice, bool paused) {
+  EngineWorker* worker = _worker;
+  QMetaObject::invokeMethod(worker, [worker, voice, paused] { worker->setPaused(voice, paused); });
+}
+
+QFuture<void> EngineThread::stop(quint32 voice) {
+  EngineWorker* worker = _worker;
+  return callOnWorker(worker, [worker, voice] { worker->stop(voice); });
 }

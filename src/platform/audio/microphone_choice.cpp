@@ -1,25 +1,48 @@
 #include "platform/audio/microphone_choice.h"
 
 #include "base/debug_log.h"
+#include "base/detached.h"
+#include "platform/media_module.h"
 #include "platform/preferences.h"
 
-#include <QMediaDevices>
+#include <QPointer>
 
 namespace {
 const QString kLogContext = QStringLiteral("microphone choice");
 }  // namespace
 
 MicrophoneChoice::MicrophoneChoice(Preferences& preferences, QObject* parent)
-    : ChangeNotifier(parent), _preferences(preferences), _devices(new QMediaDevices(this)) {
-  connect(_devices, &QMediaDevices::audioInputsChanged, this, &MicrophoneChoice::_listDevices);
+    : ChangeNotifier(parent), _preferences(preferences) {
+  startDetached(_watchDevices(), kLogContext);
+}
+
+MicrophoneChoice::~MicrophoneChoice() = default;
+
+QCoro::Task<> MicrophoneChoice::_watchDevices() {
+  QPointer<MicrophoneChoice> self(this);
+  MediaLayer* layer = co_await MediaModule::instance().ready();
+  if (self) _attach(*layer);
+}
+
+// Also called by whoever asks before the wait above has resumed, so that a recording started
+// the moment the layer arrives finds the devices.
+bool MicrophoneChoice::_attached() {
+  if (!_devices) {
+    if (MediaLayer* layer = MediaModule::instance().loaded()) _attach(*layer);
+  }
+  return _devices != nullptr;
+}
+
+void MicrophoneChoice::_attach(MediaLayer& layer) {
+  if (_devices) return;
+  _devices = layer.makeInputDevices();
+  _devices->onChanged([this] { _listDevices(); });
   // Qt 6.4's PulseAudio backend updates the list but does not tell: look again now and then.
   _poll.setInterval(kPollInterval);
   connect(&_poll, &QTimer::timeout, this, &MicrophoneChoice::_listDevices);
   _poll.start();
   _listDevices();
 }
-
-MicrophoneChoice::~MicrophoneChoice() = default;
 
 MicrophoneChoice& MicrophoneChoice::instance() {
   static auto* choice = new MicrophoneChoice(Preferences::instance());
@@ -32,9 +55,8 @@ bool MicrophoneChoice::isMonitor(const QByteArray& id, const QString& descriptio
 
 void MicrophoneChoice::_listDevices() {
   QList<Microphone> offered;
-  for (const QAudioDevice& device : QMediaDevices::audioInputs()) {
-    if (isMonitor(device.id(), device.description())) continue;
-    offered.append({device.id(), device.description()});
+  for (const Microphone& device : _devices->inputs()) {
+    if (!isMonitor(device.id, device.description)) offered.append(device);
   }
   if (offered == _offered) return;
   _offered = std::move(offered);
@@ -89,7 +111,7 @@ void MicrophoneChoice::choose(const Microphone& microphone) {
 
 QList<MicrophoneRow> MicrophoneChoice::rows() {
   _readChoice();
-  return rowsFor(_offered, _chosenId, _chosenName, QMediaDevices::defaultAudioInput().description());
+  return rowsFor(_offered, _chosenId, _chosenName, _attached() ? _devices->defaultInput().description : QString());
 }
 
 QList<MicrophoneRow> MicrophoneChoice::rowsFor(const QList<Microphone>& offered, const QByteArray& chosenId,
@@ -113,16 +135,18 @@ QList<MicrophoneRow> MicrophoneChoice::rowsFor(const QList<Microphone>& offered,
 MicrophoneSource MicrophoneChoice::source() {
   _readChoice();
   MicrophoneSource source;
+  if (!_attached()) return source;
   if (!_chosenId.isEmpty()) {
-    for (const QAudioDevice& device : QMediaDevices::audioInputs()) {
-      if (device.id() != _chosenId) continue;
-      source.device = device;
-      source.name = device.description();
+    for (const Microphone& device : _devices->inputs()) {
+      if (device.id != _chosenId) continue;
+      source.deviceId = device.id;
+      source.name = device.description;
       return source;
     }
     source.missing = _chosenName.isEmpty() ? QString::fromUtf8(_chosenId) : _chosenName;
   }
-  source.device = QMediaDevices::defaultAudioInput();
-  source.name = source.device.description();
+  const Microphone fallback = _devices->defaultInput();
+  source.deviceId = fallback.id;
+  source.name = fallback.description;
   return source;
 }

@@ -1,25 +1,20 @@
 #pragma once
 
 #include "base/change_notifier.h"
+#include "platform/audio/input_devices.h"
 
-#include <QAudioDevice>
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QTimer>
 
+#include <qcoro/qcorotask.h>
+
 #include <chrono>
+#include <memory>
 
+class MediaLayer;
 class Preferences;
-class QMediaDevices;
-
-// An input device the user can record from.
-struct Microphone {
-  QByteArray id;
-  QString description;
-
-  bool operator==(const Microphone&) const = default;
-};
 
 // One line of the microphone list the user chooses from.
 struct MicrophoneRow {
@@ -33,7 +28,7 @@ struct MicrophoneRow {
 
 // Where a recording's sound comes from, decided when it starts.
 struct MicrophoneSource {
-  QAudioDevice device;        // null when there is no input at all
+  QByteArray deviceId;        // empty when there is no input at all
   QString name;               // the device's description
   QString missing;            // the chosen microphone's name when it is not connected
   bool fellBack() const { return !missing.isEmpty(); }
@@ -43,7 +38,8 @@ struct MicrophoneSource {
 // stored by the device's identifier (with its name, to speak of it while it is away). The
 // list follows devices as they come and go; the sound servers' monitors of outputs are not
 // microphones and are never offered. A chosen device that is not connected leaves the
-// choice as it is, and recordings come from the system default meanwhile.
+// choice as it is, and recordings come from the system default meanwhile. The devices are
+// known once the media layer is there; until then none is.
 class MicrophoneChoice : public ChangeNotifier {
   Q_OBJECT
 public:
@@ -83,11 +79,14 @@ public:
   static bool isMonitor(const QByteArray& id, const QString& description);
 
 private:
+  QCoro::Task<> _watchDevices();
+  bool _attached();
+  void _attach(MediaLayer& layer);
   void _readChoice();
   void _listDevices();
 
   Preferences& _preferences;
-  QMediaDevices* _devices;
+  std::unique_ptr<InputDevices> _devices;
   QTimer _poll;
   QList<Microphone> _offered;
   QByteArray _chosenId;

@@ -36,14 +36,17 @@ MicrophoneRecorder::MicrophoneRecorder(QObject* parent)
 MicrophoneRecorder::~MicrophoneRecorder() { release(); }
 
 QCoro::Task<bool> MicrophoneRecorder::hasPermission() {
-  co_return !MicrophoneChoice::instance().source().device.isNull();
+  co_return !MicrophoneChoice::instance().source().deviceId.isEmpty();
 }
 
 QCoro::Task<> MicrophoneRecorder::start(QString path, RecordConfig config) {
   if (_state != State::idle) throw AudioError(QStringLiteral("This recorder has already been used."));
   checkConfig(config);
   _source = MicrophoneChoice::instance().source();
-  const QAudioDevice device = _source.device;
+  QAudioDevice device;
+  for (const QAudioDevice& input : QMediaDevices::audioInputs()) {
+    if (input.id() == _source.deviceId) device = input;
+  }
   if (device.isNull()) throw AudioError(QStringLiteral("There is no microphone."));
   _state = State::starting;
   _path = path;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/audio/filter_chain.h"
+#include "platform/audio/voice_thread.h"
 
 #include <QAudioDevice>
 #include <QByteArray>
@@ -9,19 +10,11 @@
 #include <QString>
 #include <QTimer>
 
-#include <atomic>
 #include <memory>
 
 class AudioDecoder;
 class PlaybackClock;
 class VoiceOutput;
-
-// What the UI thread may read of a voice without asking its thread.
-struct VoiceStatus {
-  std::atomic<double> position{0};  // seconds of the source
-  std::atomic<quint64> seeksTaken{0};  // the engine's seek requests the worker has carried out
-  std::atomic<bool> ended{false};
-};
 
 // One playing instance of a source on the engine's thread: decoder, filter chain and output.
 class Voice : public QObject {

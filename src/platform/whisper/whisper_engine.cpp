@@ -5,7 +5,8 @@
 #include "base/scratch_file.h"
 #include "base/scratch_folder.h"
 #include "platform/ffmpeg_runner.h"
-#include "platform/whisper/whisper_recogniser.h"
+#include "platform/media_module.h"
+#include "platform/whisper/speech_recogniser.h"
 #include "platform/whisper/whisper_wav.h"
 
 #include <QCoreApplication>
@@ -84,17 +85,20 @@ QCoro::Task<QString> whisperInput(QString audioPath, std::optional<ScratchFile>&
 
 int WhisperDecoding::defaultThreads() { return std::clamp(QThread::idealThreadCount() - 1, 1, 4); }
 
-// Lives as long as the engine. The pool's single thread is the only one that touches the
-// recogniser; progress crosses back to the engine's thread through `_home`.
+// Lives as long as the engine. The pool's single thread is the only one that runs the
+// recogniser, which the media layer makes at the first request; progress crosses back to the
+// engine's thread through `_home`.
 class WhisperEngine::Worker {
 public:
-  explicit Worker(WhisperDecoding decoding) : _recogniser(decoding) { _pool.setMaxThreadCount(1); }
+  explicit Worker(WhisperDecoding decoding) : _decoding(decoding) { _pool.setMaxThreadCount(1); }
   ~Worker() {
-    _recogniser.stop();
+    if (_recogniser) _recogniser->stop();
     _pool.waitForDone();
   }
 
-  QFuture<Outcome> start(QString input, const WhisperRequest& request, std::shared_ptr<ProgressRelay> progress) {
+  QFuture<Outcome> start(MediaLayer& layer, QString input, const WhisperRequest& request,
+                         std::shared_ptr<ProgressRelay> progress) {
+    if (!_recogniser) _recogniser = layer.makeRecogniser(_decoding);
     return QtConcurrent::run(&_pool, [this, input = std::move(input), language = request.language,
                                       modelPath = request.modelPath, withSegments = request.withSegments,
                                       progress = std::move(progress)] {
@@ -104,7 +108,7 @@ public:
       };
       Outcome outcome;
       try {
-        outcome.answer = _recogniser.recognise(readWhisperWav(input), language, modelPath, withSegments, onProgress);
+        outcome.answer = _recogniser->recognise(readWhisperWav(input), language, modelPath, withSegments, onProgress);
       } catch (const std::exception& error) {
         outcome.failure = QString::fromUtf8(error.what());
       }
@@ -113,7 +117,8 @@ public:
   }
 
 private:
-  WhisperRecogniser _recogniser;
+  WhisperDecoding _decoding;
+  std::unique_ptr<SpeechRecogniser> _recogniser;
   QObject _home;
   QThreadPool _pool;
 };
@@ -135,6 +140,7 @@ QCoro::Task<std::optional<WhisperAnswer>> WhisperEngine::recognise(WhisperReques
   QString failure;
   try {
     if (worker.expired()) throw std::runtime_error("the engine was closed");
+    MediaLayer* layer = co_await MediaModule::instance().ready();
     std::optional<ScratchFile> copy;
     const QString input = co_await whisperInput(request.audioPath, copy);
     QFuture<Outcome> recognition;
@@ -142,7 +148,7 @@ QCoro::Task<std::optional<WhisperAnswer>> WhisperEngine::recognise(WhisperReques
       // Not held while waiting: closing the engine must be able to stop the run.
       const std::shared_ptr<Worker> running = worker.lock();
       if (!running) throw std::runtime_error("the engine was closed");
-      recognition = running->start(input, request, progress);
+      recognition = running->start(*layer, input, request, progress);
     }
     Outcome outcome = co_await recognition;
     if (outcome.answer) {

@@ -1,15 +1,17 @@
 #include "platform/whisper/whisper_model_file.h"
 
+#include "platform/media_module.h"
+#include "platform/whisper/speech_recogniser.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
 
-#include <ggml.h>
-
 #include <array>
 #include <map>
 #include <mutex>
+#include <optional>
 
 namespace {
 constexpr quint32 kGgmlMagic = 0x67676d6c;  // "ggml", stored little-endian
@@ -37,22 +39,22 @@ private:
 };
 
 // One tensor's header and data: how many values it holds, or 0 when the file ends inside it
-// or it makes no sense.
-qint64 skipTensor(ModelReader& reader) {
+// or it makes no sense. ggml, in the media layer, knows how its types are stored.
+qint64 skipTensor(ModelReader& reader, MediaLayer& ggml) {
   const qint32 dimensions = reader.number();
   const qint32 nameLength = reader.number();
   const qint32 type = reader.number();
-  if (!reader.ok() || dimensions < 1 || dimensions > 4 || nameLength < 1 || nameLength > 1024 || type < 0 ||
-      type >= GGML_TYPE_COUNT || ggml_blck_size(ggml_type(type)) < 1 || ggml_type_size(ggml_type(type)) == 0)
-    return 0;
+  if (!reader.ok() || dimensions < 1 || dimensions > 4 || nameLength < 1 || nameLength > 1024) return 0;
+  const std::optional<TensorType> stored = ggml.tensorType(type);
+  if (!stored || stored->blockValues < 1 || stored->blockBytes == 0) return 0;
   std::array<qint64, 4> sizes{1, 1, 1, 1};
   for (int i = 0; i < dimensions; ++i) {
     sizes[size_t(i)] = reader.number();
     if (sizes[size_t(i)] < 1) return 0;
   }
-  if (sizes[0] % ggml_blck_size(ggml_type(type)) != 0) return 0;
+  if (sizes[0] % stored->blockValues != 0) return 0;
   reader.skip(nameLength);
-  qint64 bytes = qint64(ggml_row_size(ggml_type(type), sizes[0]));
+  qint64 bytes = stored->blockBytes * (sizes[0] / stored->blockValues);
   qint64 values = sizes[0];
   for (int i = 1; i < 4; ++i) {
     if (bytes > (qint64(1) << 40) / sizes[size_t(i)]) return 0;
@@ -106,6 +108,7 @@ bool looksLikeModel(const QByteArray& header) {
 }
 
 bool isWhole(QIODevice& file) {
+  MediaLayer& ggml = MediaModule::instance().waitOnWorker();
   if (!file.seek(0)) return false;
   const QByteArray header = file.read(kHeaderBytes);
   if (!looksLikeModel(header)) return false;
@@ -123,7 +126,7 @@ bool isWhole(QIODevice& file) {
   // The tensors, one after another up to the very end, holding what the header announces.
   qint64 weights = 0;
   while (!reader.atEnd()) {
-    const qint64 values = skipTensor(reader);
+    const qint64 values = skipTensor(reader, ggml);
     if (values == 0) return false;
     weights += values;
   }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/whisper/whisper_engine.h"
+#include "platform/whisper/speech_recogniser.h"
 
 #include <QDateTime>
 #include <QString>
@@ -18,21 +18,19 @@ public:
   using std::runtime_error::runtime_error;
 };
 
-// One whisper.cpp context and the runs on it. whisper_full must never run twice at once on
-// one context, so a recogniser belongs to one thread at a time; only stop() may be called
-// from elsewhere.
-class WhisperRecogniser {
+// One whisper.cpp context and the runs on it: the media layer's SpeechRecogniser.
+class WhisperRecogniser : public SpeechRecogniser {
 public:
   explicit WhisperRecogniser(WhisperDecoding decoding);
-  ~WhisperRecogniser();
+  ~WhisperRecogniser() override;
 
   // Speech of 16 kHz mono samples with the model at modelPath, loaded on first use and
   // again when that file changes. onProgress hears whisper's raw percents on this thread.
   // Throws WhisperRecognitionError.
   WhisperAnswer recognise(const std::vector<float>& samples, const QString& language, const QString& modelPath,
-                          bool withSegments, const std::function<void(int)>& onProgress);
+                          bool withSegments, const std::function<void(int)>& onProgress) override;
   // Ends a run in flight between two of its steps; runs after it fail at once.
-  void stop() { _stopping = true; }
+  void stop() override { _stopping = true; }
 
 private:
   struct ContextDeleter {
