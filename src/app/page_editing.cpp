@@ -1,13 +1,20 @@
 #include "app/page_editing.h"
 
 #include "app/recordings_library.h"
+#include "audio_editor/carried_words.h"
+#include "base/on_worker.h"
+#include "chunked_transcriber/recording_transcripts.h"
+#include "sound_recorder/recording_place.h"
 #include "ui/notification/notification_bar.h"
 
+#include <QFileInfo>
 #include <QPointer>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 // What one editing visit knows: the recording as it is now called, and the next part's number.
@@ -21,6 +28,29 @@ QCoro::Task<> keepNewSound(QPointer<RecordingsLibrary> library, std::shared_ptr<
   if (!library) co_return;
   const QString name = RecordingsLibrary::nameOf(visit->path) + QStringLiteral(" (part %1)").arg(visit->nextPart++);
   co_await library->keep(std::move(newPath), name);
+}
+
+// The edited recording's transcript follows the one it was edited from: the words of the
+// stretches kept are carried over and the rest is written down; where the times are not known,
+// or the words were kept before they had times, all of it is written down again. A recording
+// never written down gives nothing to follow.
+QCoro::Task<> followTranscript(QPointer<RecordingsLibrary> library, QString from, QString to,
+                               std::optional<SoundTimeMap> times) {
+  if (!library) co_return;
+  const TranscriptShelf* shelf = &library->transcripts().shelf();
+  const auto read = [shelf, from] { return std::pair(shelf->read(from), shelf->readWords(from)); };
+  const auto [text, words] = co_await onWorker(read);
+  if (!library || !text) co_return;
+  RecordingTranscripts& transcripts = library->transcripts();
+  if (!times || !words) {
+    transcripts.queue({to});
+    co_return;
+  }
+  const CarriedWords carried = carryWords(*times, *words);
+  QList<PieceTime> stretches;
+  for (const SoundRange& stretch : carried.toWriteDown)
+    stretches.append({std::chrono::milliseconds(stretch.start), std::chrono::milliseconds(stretch.span())});
+  transcripts.follow(to, carried.words, stretches);
 }
 
 QCoro::Task<> renameRecording(QPointer<RecordingsLibrary> library, std::shared_ptr<Visit> visit,
@@ -52,10 +82,13 @@ QCoro::Task<> editRecordingInLibrary(QWidget* context, RecordingsLibrary& librar
     return renameRecording(keeper, visit, say, std::move(newName));
   };
 
-  const std::optional<QString> result =
+  const std::optional<EditedSound> result =
       co_await openEditor(context, path, std::move(onNewSound), RecordingsLibrary::nameOf(path), std::move(onRename));
   // Done without a change hands back the recording it was opened on, whatever it is called now.
-  if (!result || *result == path || *result == visit->path || !keeper) co_return;
-  const QString used = co_await keeper->keep(*result, RecordingsLibrary::nameOf(visit->path) + " (edited)");
+  if (!result || result->path == path || result->path == visit->path || !keeper) co_return;
+  const QString extension = RecordingPlace::extensionOf(result->path).value_or(QStringLiteral(".m4a"));
+  const QString used = co_await keeper->keep(result->path, RecordingsLibrary::nameOf(visit->path) + " (edited)");
   say(QStringLiteral("Saved as ") + used);
+  const QString kept = QFileInfo(visit->path).path() + QLatin1Char('/') + used + extension;
+  co_await followTranscript(keeper, visit->path, kept, result->times);
 }

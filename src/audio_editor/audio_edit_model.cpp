@@ -50,6 +50,15 @@ std::optional<QString> strayFileIn(const QJsonObject& draft, const QString& work
   return std::nullopt;
 }
 
+// Where the recording's times lie in the render of a sound with those times: the output speed
+// moves them; a pitch that moves changes every word.
+std::optional<SoundTimeMap> renderedTimes(std::optional<SoundTimeMap> times, const EditOptions& options) {
+  if (!times) return times;
+  if (std::abs(audioPitchFactor(options.keepPitch, options.semitones, options.speed) - 1.0) > 1e-6)
+    return SoundTimeMap::unknown(std::llround(double(times->lengthMs()) / options.speed));
+  return options.speed == 1.0 ? times : times->faster(options.speed);
+}
+
 // A working file's envelope and its pyramid, both made on a worker.
 struct ReadSound {
   SoundWav wav;
@@ -204,6 +213,8 @@ QCoro::Task<> AudioEditModel::_openSteps() {
   if (!self || _closed) co_return;
 
   _history = EditHistory(working, label);
+  // A draft's file is as far from the recording as the draft knew; one that did not say is not known.
+  if (workExists) _history.setOrigin(SoundTimeMap::fromJson(draft->value(QStringLiteral("times"))));
   if (draft) _putBack(*draft);
   co_await show(working);
   if (!self || _closed) co_return;
@@ -305,7 +316,7 @@ QCoro::Task<> AudioEditModel::step(QString busyText, SoundStep pieces, StepOptio
     const QString graph = soundGraph(pieces, layout, lengthMs());
     co_await _conversion.runAudioGraph(inputs, graph, out);
     if (!self || _closed) co_return;
-    for (const QString& left : _history.push(out, options.label)) forget(left);
+    for (const QString& left : _history.push(out, options.label, EditedStep{pieces, lengthMs()})) forget(left);
     _selection = options.select;
     if (options.moveTo) _preview->moveTo(*options.moveTo);
     co_await show(out);
@@ -360,6 +371,8 @@ void AudioEditModel::keepDraft() {
                     {QStringLiteral("semitones"), settings.semitones}};
   if (!_history.currentLabel().isEmpty()) draft.insert(QStringLiteral("label"), _history.currentLabel());
   if (_clip) draft.insert(QStringLiteral("clip"), *_clip);
+  if (const std::optional<SoundTimeMap> times = _history.timesTo(lengthMs()))
+    draft.insert(QStringLiteral("times"), times->toJson());
   _drafts.save(_path, draft);
 }
 
@@ -382,6 +395,7 @@ QCoro::Task<> AudioEditModel::done() {
   const auto action = [this, &rendered]() -> QCoro::Task<> {
     QPointer<AudioEditModel> self(this);
     const EditOptions options = _preview->options();
+    _doneTimes = renderedTimes(_history.timesTo(lengthMs()), options);
     const QString file = co_await _conversion.editAudio(_history.current(), std::chrono::milliseconds(0),
                                                         std::chrono::milliseconds(lengthMs()), options);
     if (!self) co_return;

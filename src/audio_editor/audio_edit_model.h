@@ -5,6 +5,7 @@
 #include "audio_editor/peak_pyramid.h"
 #include "audio_editor/sound_piece.h"
 #include "audio_editor/sound_range.h"
+#include "audio_editor/sound_time_map.h"
 #include "audio_editor/sound_wav.h"
 #include "base/change_notifier.h"
 
@@ -32,6 +33,13 @@ struct AudioEditParts {
   FfmpegRunner* runner = nullptr;  // the one whose runs Cancel ends
   MediaDrafts* drafts = nullptr;
   EditorFiles* files = nullptr;  // where the work folder lies, and what follows a rename
+};
+
+// What the editor hands back on "Done".
+struct EditedSound {
+  QString path;  // the rendered file, or the recording's own path when nothing changed
+  // Where the recording's times lie in the rendered file; none when not known (or unchanged).
+  std::optional<SoundTimeMap> times;
 };
 
 // The optional inputs of an edit step.
@@ -109,6 +117,8 @@ class AudioEditModel : public ChangeNotifier {
   // message when it cannot finish.
   QCoro::Task<> done();
   bool isChanged() const;
+  // After a "Done" that rendered: where the recording's times lie in the rendered file.
+  const std::optional<SoundTimeMap>& doneTimes() const { return _doneTimes; }
 
   // Shows a working file: the envelope is read and the preview's source loaded side by side;
   // the window, play line and selection are kept where they still fit.
@@ -167,4 +177,5 @@ class AudioEditModel : public ChangeNotifier {
   bool _closed = false;
   bool _finished = false;  // Done took the draft and the work folder away
   std::optional<bool> _hadDraft;  // known once the draft was looked for
+  std::optional<SoundTimeMap> _doneTimes;
 };

@@ -277,7 +277,8 @@ void AudioEditPage::_redraw() {
 void AudioEditPage::_start(QCoro::Task<> task) { startDetached(std::move(task), QStringLiteral("sound edit")); }
 
 void AudioEditPage::_closeWith(const QString& result) {
-  if (Route* route = Route::of(this)) route->close(result);
+  const EditedSound edited{result, result == _model->path() ? std::nullopt : _model->doneTimes()};
+  if (Route* route = Route::of(this)) route->close(QVariant::fromValue(edited));
 }
 
 QCoro::Task<> AudioEditPage::renameRecording() {
@@ -353,9 +354,10 @@ void AudioEditPage::keyPressEvent(QKeyEvent* event) {
   event->accept();
 }
 
-QCoro::Task<std::optional<QString>> editAudioRecording(QWidget* context, QString path,
-                                                       AudioEditPage::OnNewSound onNewSound, QString name,
-                                                       AudioEditPage::OnRename onRename, AudioEditModel::Parts parts) {
+QCoro::Task<std::optional<EditedSound>> editAudioRecording(QWidget* context, QString path,
+                                                           AudioEditPage::OnNewSound onNewSound, QString name,
+                                                           AudioEditPage::OnRename onRename,
+                                                           AudioEditModel::Parts parts) {
   auto* navigator = qobject_cast<Navigator*>(context);
   if (!navigator) navigator = Navigator::rootOf(context);
   if (!navigator) co_return std::nullopt;
@@ -371,6 +373,6 @@ QCoro::Task<std::optional<QString>> editAudioRecording(QWidget* context, QString
   const QVariant result = co_await closed;
   // Left without Done: the preview stops at once rather than when the page is deleted.
   if (*page) (*page)->model().close();
-  if (!result.isValid()) co_return std::nullopt;
-  co_return result.toString();
+  if (!result.canConvert<EditedSound>()) co_return std::nullopt;
+  co_return result.value<EditedSound>();
 }

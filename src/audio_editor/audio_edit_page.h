@@ -129,9 +129,10 @@ class AudioEditPage : public QWidget {
 };
 
 // Opens the editor for a recording as a full screen on the root navigator of context and
-// completes when it closes: the rendered file's path when the sound was changed, the
-// recording's own path after "Done" without a change, nothing when it was left another way.
-QCoro::Task<std::optional<QString>> editAudioRecording(QWidget* context, QString path,
-                                                       AudioEditPage::OnNewSound onNewSound, QString name,
-                                                       AudioEditPage::OnRename onRename,
-                                                       AudioEditModel::Parts parts = {});
+// completes when it closes: the rendered file's path (with where the recording's times lie in
+// it) when the sound was changed, the recording's own path after "Done" without a change,
+// nothing when it was left another way.
+QCoro::Task<std::optional<EditedSound>> editAudioRecording(QWidget* context, QString path,
+                                                           AudioEditPage::OnNewSound onNewSound, QString name,
+                                                           AudioEditPage::OnRename onRename,
+                                                           AudioEditModel::Parts parts = {});

@@ -8,3 +8,6 @@
 // sound's length. Empty pieces are dropped; a step with nothing left becomes 100 ms of
 // silence, so a result is never empty.
 QString soundGraph(const SoundStep& pieces, const QString& layout, qint64 lengthMs);
+// The pieces of a step that make sound, as the graph keeps them: the same rules, so that
+// whatever follows a step's times sees the pieces FFmpeg ran.
+SoundStep soundingPieces(const SoundStep& pieces, qint64 lengthMs);

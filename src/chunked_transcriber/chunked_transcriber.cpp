@@ -73,9 +73,35 @@ QCoro::Task<Transcript> ChunkedTranscriber::transcribeWithTimes(QString path, bo
   // Without a length there are no pieces: the recogniser takes the whole file.
   if (!length) co_return Transcript(co_await _whisper().transcribe(path, onProgress));
   // Measured once for the whole run: one ffmpeg start each time costs more than a short piece.
-  QList<TimedWords> words = co_await _timedOver(path, *length, fresh, onProgress);
+  co_return transcriptOf(co_await _timedOver(path, *length, fresh, onProgress));
+}
+
+Transcript ChunkedTranscriber::transcriptOf(QList<TimedWords> words) {
   QString text = WhisperTranscriber::tidy(MinuteTranscriber::textOf(words));
-  co_return Transcript(std::move(text), std::move(words));
+  return Transcript(std::move(text), std::move(words));
+}
+
+QCoro::Task<QList<TimedWords>> ChunkedTranscriber::transcribeStretches(QString path, QList<Piece> stretches,
+                                                                       PercentCallback onProgress) const {
+  QList<Piece> pieces;
+  for (const Piece& stretch : stretches)
+    for (const Piece& piece : piecesOf(stretch.length, _pieceLength))
+      pieces.append({stretch.start + piece.start, piece.length});
+  // Nothing to write down needs no transcriber.
+  if (pieces.isEmpty()) co_return QList<TimedWords>();
+  const std::optional<QString> reason = co_await problem();
+  if (reason) throw StateError(*reason);
+  if (!MinuteTranscriber::firstTranscriber()) MinuteTranscriber::setFirstTranscriber(&ChunkedTranscriber::deviceFirst);
+  QList<TimedWords> words;
+  qsizetype done = 0;
+  for (const Piece& piece : pieces) {
+    const std::optional<QList<TimedWords>> taken =
+        co_await MinuteTranscriber::transcribePiece(path, piece.start, piece.length, _whisper());
+    if (!taken) throw StateError(QStringLiteral("The transcriber stopped before the changed stretches were written down."));
+    words.append(*taken);
+    if (onProgress) onProgress(percentDone(++done, pieces.size()));
+  }
+  co_return words;
 }
 
 QCoro::Task<QList<TimedWords>> ChunkedTranscriber::transcribeTimed(QString path, bool fresh,

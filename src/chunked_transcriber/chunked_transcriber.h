@@ -48,6 +48,15 @@ public:
   QCoro::Task<std::optional<QList<TimedWords>>> transcribeRange(QString path, std::chrono::milliseconds upTo,
                                                                 bool fresh, PercentCallback onProgress) const;
 
+  // The words of chosen stretches of a recording (start and length each), written down in
+  // pieces of at most `pieceLength` with times in the whole recording, in order. Nothing is
+  // kept in the journal: the stretches are not the pieces it keys. Fails with StateError when
+  // the transcriber cannot run or a piece fails.
+  QCoro::Task<QList<TimedWords>> transcribeStretches(QString path, QList<Piece> stretches,
+                                                     PercentCallback onProgress) const;
+  // The transcript timed words make: their tidied text, with them.
+  static Transcript transcriptOf(QList<TimedWords> words);
+
   // The device's own recogniser, when the settings prefer it; none otherwise.
   static QCoro::Task<std::optional<QList<TimedWords>>> deviceFirst(QString piecePath,
                                                                    std::chrono::milliseconds length);

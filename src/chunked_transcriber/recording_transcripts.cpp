@@ -8,10 +8,21 @@
 #include <QPointer>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <exception>
 
 RecordingTranscripts::RecordingTranscripts(Transcribe transcribe, const TranscriptShelf& shelf, QObject* parent)
-    : QObject(parent), _transcribe(std::move(transcribe)), _shelf(shelf) {}
+    : RecordingTranscripts(
+          std::move(transcribe),
+          [](QString path, QList<PieceTime> stretches, PercentCallback onProgress) {
+            return ChunkedTranscriber::constant().transcribeStretches(std::move(path), std::move(stretches),
+                                                                      std::move(onProgress));
+          },
+          shelf, parent) {}
+
+RecordingTranscripts::RecordingTranscripts(Transcribe transcribe, WriteStretches writeStretches,
+                                           const TranscriptShelf& shelf, QObject* parent)
+    : QObject(parent), _transcribe(std::move(transcribe)), _writeStretches(std::move(writeStretches)), _shelf(shelf) {}
 
 RecordingTranscripts& RecordingTranscripts::instance() {
   static auto* transcripts = new RecordingTranscripts([](QString path, bool fresh, PercentCallback onProgress) {
@@ -31,6 +42,15 @@ void RecordingTranscripts::queue(const QStringList& paths) {
   startDetached(_run(), QStringLiteral("transcription queue"));
 }
 
+void RecordingTranscripts::follow(const QString& path, QList<TimedWords> carried, QList<PieceTime> toWriteDown) {
+  if (queued(path)) return;
+  _carried.insert(path, Carried{std::move(carried), std::move(toWriteDown)});
+  _failed.remove(path);
+  _pending.append(path);
+  emit stateChanged(path);
+  startDetached(_run(), QStringLiteral("transcription queue"));
+}
+
 QCoro::Task<void> RecordingTranscripts::save(QString path, QString text) {
   QPointer<RecordingTranscripts> self(this);
   co_await _shelf.write(path, std::move(text));
@@ -42,6 +62,7 @@ QCoro::Task<void> RecordingTranscripts::save(QString path, QString text) {
 QCoro::Task<void> RecordingTranscripts::deleted(QString path) {
   QPointer<RecordingTranscripts> self(this);
   if (_taking == path) _taking.reset();
+  _carried.remove(path);
   if (_pending.removeAll(path) > 0) emit stateChanged(path);
   co_await _shelf.deleted(path);
   if (self) emit wordsChanged(path);
@@ -81,12 +102,17 @@ QCoro::Task<void> RecordingTranscripts::_writeDown(QString path) {
   _current.set(path);
   emit stateChanged(path);
   const bool fresh = _startOver.remove(path);
+  const std::optional<Carried> carried = _carried.contains(path) ? std::optional(_carried.take(path)) : std::nullopt;
   QPointer<RecordingTranscripts> self(this);
   bool stored = false;
   // Named here: g++ 12 destroys a temporary built inside co_await twice.
   PercentCallback onProgress = [this](int percent) { _progress.set(percent); };
   try {
-    Transcript transcript = co_await _transcribe(path, fresh, onProgress);
+    Transcript transcript;
+    if (carried)
+      transcript = co_await _followed(path, *carried, onProgress);
+    else
+      transcript = co_await _transcribe(path, fresh, onProgress);
     // A recording deleted while it was written down keeps no transcript.
     if (self && co_await _stillThere(path) && self) {
       co_await _shelf.write(path, std::move(transcript.text), std::move(transcript.words));
@@ -107,4 +133,12 @@ QCoro::Task<bool> RecordingTranscripts::_stillThere(QString path) const {
   const TranscriptShelf* shelf = &_shelf;
   const auto look = [shelf, path] { return shelf->exists(path); };
   co_return co_await onWorker(look);
+}
+
+QCoro::Task<Transcript> RecordingTranscripts::_followed(QString path, Carried carried, PercentCallback onProgress) {
+  QList<TimedWords> words = std::move(carried.words);
+  words.append(co_await _writeStretches(std::move(path), std::move(carried.toWriteDown), std::move(onProgress)));
+  std::stable_sort(words.begin(), words.end(),
+                   [](const TimedWords& a, const TimedWords& b) { return a.start() < b.start(); });
+  co_return ChunkedTranscriber::transcriptOf(std::move(words));
 }

@@ -3,6 +3,7 @@
 #include "base/value_holder.h"
 #include "chunked_transcriber/transcript.h"
 #include "chunked_transcriber/transcript_shelf.h"
+#include "transcriber/minute_transcriber.h"
 #include "transcriber/transcription_engine.h"
 
 #include <QList>
@@ -27,8 +28,16 @@ public:
   // start over instead of continuing from what an earlier, interrupted run kept.
   using Transcribe = std::function<QCoro::Task<Transcript>(QString path, bool fresh, PercentCallback onProgress)>;
 
+  // Writes chosen stretches (start and length each) of a recording down: their timed words in
+  // the whole recording, or a failure.
+  using WriteStretches =
+      std::function<QCoro::Task<QList<TimedWords>>(QString path, QList<PieceTime> stretches, PercentCallback onProgress)>;
+
+  // Stretches are written down with the program's chunked transcriber.
   explicit RecordingTranscripts(Transcribe transcribe, const TranscriptShelf& shelf = FileTranscriptShelf::instance,
                                 QObject* parent = nullptr);
+  RecordingTranscripts(Transcribe transcribe, WriteStretches writeStretches,
+                       const TranscriptShelf& shelf = FileTranscriptShelf::instance, QObject* parent = nullptr);
 
   // Writes down with the chunked transcriber; lives as long as the process.
   static RecordingTranscripts& instance();
@@ -46,6 +55,10 @@ public:
   // Queues each path that is neither running nor waiting, clearing an earlier failure,
   // and starts the runner without waiting for it.
   void queue(const QStringList& paths);
+  // Gives a recording made from another by edits the transcript that follows them: the words
+  // carried over, merged with those of the stretches to write down. Queued and shown as any
+  // transcription; a recording already queued is left as it is.
+  void follow(const QString& path, QList<TimedWords> carried, QList<PieceTime> toWriteDown);
   // Stores words the user edited; a write failure reaches the caller.
   QCoro::Task<void> save(QString path, QString text);
   // Forgets a deleted recording: out of the queue at once, its transcript removed.
@@ -67,8 +80,14 @@ private:
   QCoro::Task<void> _run();
   QCoro::Task<void> _writeDown(QString path);
   QCoro::Task<bool> _stillThere(QString path) const;
+  struct Carried {
+    QList<TimedWords> words;
+    QList<PieceTime> toWriteDown;
+  };
+  QCoro::Task<Transcript> _followed(QString path, Carried carried, PercentCallback onProgress);
 
   Transcribe _transcribe;
+  WriteStretches _writeStretches;
   const TranscriptShelf& _shelf;
   ValueHolder<std::optional<QString>> _current;
   ValueHolder<qint64> _progress{0};
@@ -77,5 +96,6 @@ private:
   std::optional<QString> _taking;  // taken from pending, its file being looked for
   QHash<QString, QString> _failed;  // path -> the error of its last attempt
   QSet<QString> _startOver;
+  QHash<QString, Carried> _carried;  // path -> what follows from the recording it was edited from
   bool _running = false;
 };

@@ -29,4 +29,17 @@ QString speed(double factor) {
   return filters.join(QLatin1Char(','));
 }
 
+std::optional<double> factorOf(const QString& chain) {
+  static const QString kTempo = QStringLiteral("atempo=");
+  double factor = 1.0;
+  for (const QString& filter : chain.split(QLatin1Char(','))) {
+    if (!filter.startsWith(kTempo)) return std::nullopt;
+    bool number = false;
+    const double each = filter.mid(kTempo.size()).toDouble(&number);
+    if (!number || !std::isfinite(each) || each <= 0) return std::nullopt;
+    factor *= each;
+  }
+  return factor;
+}
+
 }  // namespace TempoFilters

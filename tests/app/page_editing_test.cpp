@@ -1,4 +1,5 @@
 #include "app/page_editing.h"
+#include "audio_editor/sound_steps.h"
 #include "support/await_task.h"
 #include "support/home_rig.h"
 #include "support/media_fixtures.h"
@@ -18,20 +19,22 @@ struct ScriptedEditor {
   std::optional<QString> renameTo;
   QStringList newSounds;
   std::optional<QString> result;  // "own" for the recording's own path
+  std::optional<SoundTimeMap> times;  // handed back with a changed result
   QString openedWithName;
 
   OpenAudioEditor function() {
     return [this](QWidget*, QString path, AudioEditPage::OnNewSound onNewSound, QString name,
                   AudioEditPage::OnRename onRename) { return visit(this, path, onNewSound, name, onRename); };
   }
-  static QCoro::Task<std::optional<QString>> visit(ScriptedEditor* self, QString path,
-                                                   AudioEditPage::OnNewSound onNewSound, QString name,
-                                                   AudioEditPage::OnRename onRename) {
+  static QCoro::Task<std::optional<EditedSound>> visit(ScriptedEditor* self, QString path,
+                                                       AudioEditPage::OnNewSound onNewSound, QString name,
+                                                       AudioEditPage::OnRename onRename) {
     self->openedWithName = name;
     if (self->renameTo) co_await onRename(*self->renameTo);
     for (const QString& sound : self->newSounds) co_await onNewSound(sound);
-    if (self->result == QStringLiteral("own")) co_return path;
-    co_return self->result;
+    if (self->result == QStringLiteral("own")) co_return EditedSound{path};
+    if (!self->result) co_return std::nullopt;
+    co_return EditedSound{*self->result, self->times};
   }
 };
 }  // namespace
@@ -112,6 +115,57 @@ class PageEditingTest : public QObject {
     QFile original(renameTo ? folder + "/" + *renameTo + ".m4a" : talk);
     QVERIFY(original.open(QIODevice::ReadOnly));
     QCOMPARE(original.readAll(), QByteArray("the recording"));
+  }
+
+  // The edited recording's transcript follows the original's as far as it can be known; the
+  // carrying itself is tested as tables and through the real editor elsewhere.
+  void theEditedRecordingsTranscriptFollows_data() {
+    QTest::addColumn<QString>("original");  // "timed", "untimed" (kept before times were) or "none"
+    QTest::addColumn<bool>("timesKnown");
+    QTest::addColumn<QString>("editedWords");  // what the edited recording keeps at once
+    QTest::addColumn<bool>("writtenDownWhole");
+    QTest::addRow("timed words and a cut: carried, nothing to write down") << "timed" << true << "one 0-2000" << false;
+    QTest::addRow("words kept before times were: all written down") << "untimed" << true << "" << true;
+    QTest::addRow("times not known: all written down") << "timed" << false << "" << true;
+    QTest::addRow("never written down: nothing follows") << "none" << true << "" << false;
+  }
+  void theEditedRecordingsTranscriptFollows() {
+    QFETCH(QString, original);
+    QFETCH(bool, timesKnown);
+    QFETCH(bool, writtenDownWhole);
+    const QString folder = _root.filePath(QString("recordings %1").arg(++_visit));
+    const QString talk = folder + "/Talk.m4a", edited = folder + "/Talk (edited).m4a";
+    QVERIFY(MediaFixtures::bytes(talk, "the recording"));
+    HomeRig home(folder);
+    const TranscriptShelf& shelf = home.transcripts.shelf();
+    using std::chrono::milliseconds;
+    if (original == "timed")
+      awaitTask(shelf.write(talk, "one two", QList<TimedWords>{{milliseconds(0), milliseconds(2000), "one"},
+                                                               {milliseconds(3000), milliseconds(5000), "two"}}));
+    else if (original == "untimed")
+      awaitTask(shelf.write(talk, "one two"));
+    awaitTask(home.library->read());
+    Navigator navigator;
+    QWidget* screen = nullptr;
+    navigator.push(new PageRoute([&screen] { return screen = new QWidget; }, {"/", {}}));
+
+    ScriptedEditor editor;
+    editor.result = scratch(QString("edited %1.m4a").arg(_visit));
+    // "two" and the half seconds around it cut out of 6 s.
+    if (timesKnown) editor.times = SoundTimeMap::whole(6000).then(SoundSteps::remove(2500, 5500), 6000, 3000);
+    awaitTask(editRecordingInLibrary(screen, *home.library, talk, editor.function()));
+    QTRY_VERIFY(!home.transcripts.busy() || !home.scripted.calls().isEmpty());
+
+    const bool wholeRun = !home.scripted.calls().isEmpty();
+    QCOMPARE(wholeRun, writtenDownWhole);
+    if (wholeRun) QCOMPARE(home.scripted.last().path, edited);
+    QStringList kept;
+    for (const TimedWords& each : shelf.readWords(edited).value_or(QList<TimedWords>()))
+      kept << QString("%1 %2-%3").arg(each.text()).arg(each.start().count() / 1000).arg(each.end().count() / 1000);
+    QTEST(kept.join(", "), "editedWords");
+    QCOMPARE(shelf.read(edited).has_value(), !kept.isEmpty());
+    if (wholeRun) home.scripted.last().answer.complete(std::nullopt);
+    QTRY_VERIFY(!home.transcripts.busy());
   }
 };
 

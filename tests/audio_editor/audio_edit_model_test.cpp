@@ -21,6 +21,7 @@
 #include <memory>
 
 Q_DECLARE_METATYPE(SoundStep)
+Q_DECLARE_METATYPE(std::optional<SoundTimeMap>)
 
 // The editor's model with the real ffmpeg and the real engine, which plays against a clock the
 // tests move (no sound server): every step is a real FFmpeg run on a short generated sound.
@@ -183,13 +184,17 @@ class AudioEditModelTest : public QObject {
     QVERIFY(!QFileInfo::exists(model->workFolder()));
   }
 
-  void aDraftKeepsTheLabelOfItsStep_data() {
+  // The draft says what the step was called and where the recording's times lie in its file,
+  // so that "Done" after a visit resumed still knows where every time went.
+  void aDraftKeepsTheLabelAndTimesOfItsStep_data() {
     QTest::addColumn<bool>("writtenBeforeLabels");
     QTest::addColumn<QString>("label");
-    QTest::addRow("with its label") << false << "Delete";
-    QTest::addRow("written before labels") << true << "";
+    QTest::addColumn<std::optional<SoundTimeMap>>("doneTimes");
+    QTest::addRow("with its label") << false << "Delete"
+                                    << std::optional(SoundTimeMap::whole(1000).then(SoundSteps::remove(0, 400), 1000, 600).then(SoundSteps::remove(0, 100), 600, 500));
+    QTest::addRow("written before labels and times") << true << "" << std::optional<SoundTimeMap>();
   }
-  void aDraftKeepsTheLabelOfItsStep() {
+  void aDraftKeepsTheLabelAndTimesOfItsStep() {
     QFETCH(bool, writtenBeforeLabels);
     const QString path = recording();
     {
@@ -202,6 +207,7 @@ class AudioEditModelTest : public QObject {
     if (writtenBeforeLabels) {
       QJsonObject draft = awaitTask(_drafts->load(path)).value();
       QCOMPARE(draft.take("label").toString(), "Delete");
+      QVERIFY(draft.take("times").isObject());
       _drafts->save(path, draft);
       settleDrafts(path);
     }
@@ -209,6 +215,10 @@ class AudioEditModelTest : public QObject {
     QCOMPARE(model->lengthMs(), 600);
     QTEST(model->history().currentLabel(), "label");
     QVERIFY(!model->canUndo());
+    awaitTask(model->step("Deleting…", SoundSteps::remove(0, 100)));
+    QCOMPARE(model->lengthMs(), 500);
+    awaitTask(model->done());
+    QTEST(model->doneTimes(), "doneTimes");
   }
 
   void theOpeningCleansLeftoversAndTakesBackASelection() {

@@ -75,7 +75,9 @@ class AudioEditPageTest : public QObject {
       heard->newSounds << file;
       co_return;
     };
-    heard->result = co_await editAudioRecording(navigator, path, onNewSound, "Talk", onRename, parts);
+    const std::optional<EditedSound> edited =
+        co_await editAudioRecording(navigator, path, onNewSound, "Talk", onRename, parts);
+    heard->result = edited ? std::optional<QString>(edited->path) : std::nullopt;
   }
   // A visit starts from the recording itself unless it resumes: a visit left earlier kept its draft.
   std::unique_ptr<Visit> open(QCoro::Task<>& running, QString recording = {}, bool resume = false) {

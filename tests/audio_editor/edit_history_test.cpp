@@ -1,4 +1,5 @@
 #include "audio_editor/edit_history.h"
+#include "audio_editor/sound_steps.h"
 
 #include <QtTest>
 
@@ -103,6 +104,37 @@ class EditHistoryTest : public QObject {
     QCOMPARE(history.index(), 0);
     QCOMPARE(history.current(), "a");
     QVERIFY(!history.canUndo() && !history.canRedo());
+  }
+
+  // The recording's times are followed through every step to the file shown: a 10 s recording
+  // with a second of silence put in at its start by each step lies after as many seconds.
+  void theRecordingsTimesFollowUndoRedoAndTheOldestSteps() {
+    using Stretch = SoundTimeMap::Stretch;
+    const auto after = [](qint64 seconds) {
+      return QList<Stretch>{{0, seconds * 1000.0, std::nullopt, 1}, {seconds * 1000.0, 10000, 0.0, 1}};
+    };
+    EditHistory history("s");
+    QCOMPARE(history.timesTo(10000)->stretches(), (QList<Stretch>{{0, 10000, 0.0, 1}}));
+    for (int made = 0; made < 35; ++made)
+      (void)history.push(QString("f%1").arg(made), "Put in silence",
+                         EditedStep{SoundSteps::insertSilence(0, 1000), 10000 + made * 1000});
+    // The five oldest files are gone, their steps not.
+    QCOMPARE(history.timesTo(45000)->stretches(), after(35));
+    history.undo();
+    history.undo();
+    QCOMPARE(history.timesTo(43000)->stretches(), after(33));
+    history.redo();
+    QCOMPARE(history.timesTo(44000)->stretches(), after(34));
+    // A step whose pieces are not known loses the way.
+    (void)history.push("g", "Step");
+    QVERIFY(!history.timesTo(44000));
+    history.undo();
+    QCOMPARE(history.timesTo(44000)->stretches(), after(34));
+    // A resumed draft that did not say where its file came from knows nothing.
+    EditHistory resumed("d");
+    resumed.setOrigin(std::nullopt);
+    (void)resumed.push("e", "Delete", EditedStep{SoundSteps::remove(0, 1000), 10000});
+    QVERIFY(!resumed.timesTo(9000));
   }
 };
 
