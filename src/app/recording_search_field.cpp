@@ -35,6 +35,10 @@ RecordingSearchField::RecordingSearchField(QWidget* parent)
   });
 }
 
+QSize RecordingSearchField::sizeHint() const {
+  return QSize(kelvo_tokens::kSearchFieldWidth, QLineEdit::sizeHint().height());
+}
+
 void RecordingSearchField::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Escape:

@@ -18,6 +18,8 @@ public:
   explicit RecordingSearchField(QWidget* parent = nullptr);
 
   QAction* clearAction() const { return _clear; }
+  // As wide as the bar's room allows up to its own width, which shows the whole placeholder.
+  QSize sizeHint() const override;
 
 signals:
   void leaveRequested();

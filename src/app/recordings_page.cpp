@@ -47,6 +47,15 @@
 #include <qcoro/qcorofuture.h>
 
 namespace {
+// A message that keeps to one line while the room allows, and wraps only beyond it.
+class MessageLabel : public QLabel {
+public:
+  QSize sizeHint() const override {
+    const int width = std::min(fontMetrics().horizontalAdvance(text()) + 2 * margin() + 1, maximumWidth());
+    return QSize(width, heightForWidth(width));
+  }
+};
+
 QWidget* centred(QWidget* child, int margin) {
   auto* holder = new QWidget;
   auto* grid = new QGridLayout(holder);
@@ -69,7 +78,7 @@ RecordingsPage::RecordingsPage(RecordingsLibrary* library, QWidget* parent)
   auto* dot = new KelvoBusyDot(40, QColor());
   Themed::follow(dot, [dot] { dot->setColour(AppTheme::instance().scheme().primary); });
   _spinner = centred(dot, 0);
-  _message = new QLabel;
+  _message = new MessageLabel;
   _message->setWordWrap(true);
   _message->setAlignment(Qt::AlignCenter);
   _message->setMaximumWidth(kelvo_tokens::kReadableWidth);
