@@ -176,8 +176,8 @@ void RecordingsPage::_redraw() {
     _body->setCurrentWidget(_spinner);
     return;
   }
-  // The list always holds what the library holds, also while a message stands in its
-  // place, so that nothing it lays out can point past the end.
+  // The list always holds what the library holds, as far as the search lets it through, also
+  // while a message stands in its place, so that nothing it lays out can point past the end.
   const QStringList& files = _library.files();
   const QStringList typed = SearchWords::split(_searchField->text());
   const QStringList shown = _search->filter(files, _searchField->text());
