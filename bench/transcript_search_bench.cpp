@@ -12,6 +12,7 @@
 // Last line: search_2000_ms=<median ms per keystroke> search_vs_scan=<that / the scan's>
 // export_10h_ms=<the SRT text of a ten-hour transcript, from exportTenHourSrtMs>
 
+#include "app/search_excerpt.h"
 #include "app/search_index.h"
 #include "app/search_words.h"
 #include "bench_timing.h"
@@ -198,6 +199,19 @@ int main(int argc, char** argv) {
                 splitSeconds * 1e3, putSeconds * 1e3, putSeconds * 1e3 / kRecordings);
     std::printf("search median %.3f ms (max %.3f), scan median %.3f ms\n", search,
                 *std::max_element(searchMs.begin(), searchMs.end()), plain);
+    // A found card's line over a ten-hour transcript: a word found early, and words of which one
+    // is missing, so the whole text is read.
+    const QString tenHours = texts.mid(0, 60).join(QLatin1Char(' '));
+    std::vector<double> earlyMs;
+    std::vector<double> wholeMs;
+    for (int round = 0; round < rounds; ++round) {
+      earlyMs.push_back(1e3 * secondsOf([&] { SearchExcerpt::of(tenHours, {QStringLiteral("photo")}); }));
+      wholeMs.push_back(1e3 * secondsOf([&] {
+        SearchExcerpt::of(tenHours, {QStringLiteral("photo"), QStringLiteral("zzz")});
+      }));
+    }
+    std::printf("excerpt of a ten-hour transcript: %.3f ms found early, %.1f ms read whole\n", median(earlyMs),
+                median(wholeMs));
     const std::optional<double> exportMs = exportTenHourSrtMs();
     const QByteArray exportFigure = exportMs ? QByteArray::number(*exportMs, 'f', 1) : QByteArrayLiteral("NA");
     std::printf("search_2000_ms=%.3f search_vs_scan=%.4f export_10h_ms=%s\n", search, search / plain,

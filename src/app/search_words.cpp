@@ -69,23 +69,28 @@ void appendFolded(QString& out, char32_t c) {
   }
   for (qsizetype i = 0; i < parts.size(); ++i) {
     char32_t part = parts.at(i).unicode();
-    if (parts.at(i).isHighSurrogate() && i + 1 < parts.size()) part = QChar::surrogateToUcs4(parts.at(i), parts.at(++i));
+    if (parts.at(i).isHighSurrogate() && i + 1 < parts.size()) {
+      part = QChar::surrogateToUcs4(parts.at(i), parts.at(i + 1));
+      ++i;
+    }
     appendFolded(out, part);
   }
 }
 
-// Calls found(start, length, folded) for every word of the text, in order.
+// Calls found(start, length, folded) for every word of the text, in order, until it answers
+// false.
 template <typename Found>
 void walk(QStringView text, Found found) {
   QString word;
   qsizetype start = -1;
   qsizetype end = 0;
+  bool going = true;
   auto finish = [&] {
-    if (!word.isEmpty()) found(start, end - start, word);
+    if (!word.isEmpty()) going = found(start, end - start, word);
     word.clear();
     start = -1;
   };
-  for (qsizetype i = 0; i < text.size();) {
+  for (qsizetype i = 0; i < text.size() && going;) {
     char32_t c = text[i].unicode();
     qsizetype next = i + 1;
     if (text[i].isHighSurrogate() && next < text.size() && text[next].isLowSurrogate()) {
@@ -100,6 +105,7 @@ void walk(QStringView text, Found found) {
         break;
       case Kind::alone:
         finish();
+        if (!going) return;
         start = i;
         appendFolded(word, c);
         end = next;
@@ -116,14 +122,17 @@ void walk(QStringView text, Found found) {
     }
     i = next;
   }
-  finish();
+  if (going) finish();
 }
 
 }  // namespace
 
 QStringList split(QStringView text) {
   QStringList words;
-  walk(text, [&words](qsizetype, qsizetype, const QString& folded) { words << folded; });
+  walk(text, [&words](qsizetype, qsizetype, const QString& folded) {
+    words << folded;
+    return true;
+  });
   return words;
 }
 
@@ -131,8 +140,15 @@ QList<Span> spans(QStringView text) {
   QList<Span> found;
   walk(text, [&found](qsizetype start, qsizetype length, const QString& folded) {
     found << Span{start, length, folded};
+    return true;
   });
   return found;
+}
+
+void forEachWord(QStringView text, const std::function<bool(const Span&)>& take) {
+  walk(text, [&take](qsizetype start, qsizetype length, const QString& folded) {
+    return take(Span{start, length, folded});
+  });
 }
 
 QStringList distinct(QStringView text) {

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
+
 // How search sees text: words are runs of letters and digits, an apostrophe inside a word
 // belongs to it and is dropped ("don't" is "dont"), and a Chinese or Japanese character is a
 // word of its own, as those scripts put no spaces between words. Words are compared folded:
@@ -23,6 +25,8 @@ struct Span {
 QStringList split(QStringView text);
 // The same with their places in the text.
 QList<Span> spans(QStringView text);
+// Hands the words with their places to `take` in order, until it answers false.
+void forEachWord(QStringView text, const std::function<bool(const Span&)>& take);
 // The distinct folded words of a text, sorted: what an index keeps of it.
 QStringList distinct(QStringView text);
 // Whether `word` starts with `typed`; both folded.

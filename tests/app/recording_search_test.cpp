@@ -141,6 +141,10 @@ private slots:
         << "Hello and welcome, everyone: today's budget " + filler.repeated(3) << "budget"
         << "Hello and welcome, everyone: today's [budget] one two three four five six seven eight nine ten one two three "
            "four five six…";
+    QTest::addRow("places are looked for so far past the first match")
+        << "budget " + filler.repeated(SearchExcerpt::kLookWords / 10 + 10) + "year budget" << "budget year"
+        << "[budget] one two three four five six seven eight nine ten one two three four five six seven eight nine ten "
+           "one two three…";
     QTest::addRow("white space is one space") << "first\n\n  second\tthird" << "sec" << "first [second] third";
     QTest::addRow("marks escaped as text") << "a <b> & budget" << "budget" << "a &lt;b&gt; &amp; [budget]";
     QTest::addRow("no word matches") << "nothing here" << "budget" << "";
