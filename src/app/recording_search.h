@@ -16,13 +16,14 @@ class RecordingsLibrary;
 // Finds recordings by the words of their names and transcripts, as the user types. It keeps a
 // SearchIndex in step with the library (recordings listed, renamed, gone) and with the
 // transcription queue's stored words: a transcript is read and split into words on a worker
-// when its recording is first listed and again whenever its words change, sixteen at a
+// when its recording is first listed and again whenever its words change, eight at a
 // time, so a search never touches the disk.
 class RecordingSearch : public QObject {
   Q_OBJECT
 public:
-  // Transcripts read and split on a worker at once.
-  static constexpr int kBatch = 16;
+  // Transcripts read and split on a worker at once: few enough that putting their words into the
+  // index holds the window's thread for a few milliseconds only.
+  static constexpr int kBatch = 8;
 
   explicit RecordingSearch(RecordingsLibrary& library, QObject* parent = nullptr);
 
