@@ -81,6 +81,12 @@ RecordingCard::RecordingCard(QString path, QString name, InlinePlayer::AudioPath
   _details = new QLabel;
   _details->setWordWrap(true);
   Themed::text(_details, TextRole::bodySmall, &ColorScheme::onSurfaceVariant);
+  _found = new QLabel;
+  _found->setWordWrap(true);
+  _found->setTextFormat(Qt::RichText);
+  _found->hide();
+  Themed::text(_found, TextRole::bodyMedium, &ColorScheme::onSurfaceVariant);
+  Themed::follow(_found, [this] { setFound(_foundExcerpt); });
   _editButton = new KelvoIconCircle(QStringLiteral("edit"), KelvoColors::kBlue, kButton, [this] {
     if (_actions.onEdit) _actions.onEdit();
   });
@@ -95,6 +101,7 @@ RecordingCard::RecordingCard(QString path, QString name, InlinePlayer::AudioPath
   heading->setSpacing(kGap);
   heading->addWidget(_nameBox, 0, Qt::AlignLeft);
   heading->addWidget(_details);
+  heading->addWidget(_found);
   auto* top = new QHBoxLayout;
   top->setSpacing(0);
   top->addLayout(heading, 1);
@@ -132,6 +139,16 @@ void RecordingCard::setContent(const QString& name, const QString& details) {
   _nameBox->setText(name);
   setAccessibleName(name);
   _details->setText(details);
+}
+
+void RecordingCard::setFound(const SearchExcerpt& found) {
+  _foundExcerpt = found;
+  _found->setVisible(!found.isEmpty());
+  if (found.isEmpty()) return;
+  const ColorScheme& scheme = AppTheme::instance().scheme();
+  const QString open = QStringLiteral("<span style=\"font-weight:700; color:%1; background-color:%2\">")
+                           .arg(scheme.onPrimaryContainer.name(), scheme.primaryContainer.name());
+  _found->setText(found.html(open, QStringLiteral("</span>")));
 }
 
 void RecordingCard::setPath(QString path, InlinePlayer::AudioPath audioPath) {

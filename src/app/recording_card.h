@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/recording_words.h"
+#include "app/search_excerpt.h"
 #include "media/inline_player.h"
 #include "ui/kit/kelvo_card.h"
 
@@ -52,11 +53,14 @@ public:
   // The recording was renamed: the card is its card still, with a fresh player for the file.
   void setPath(QString path, InlinePlayer::AudioPath audioPath);
   void setWords(const RecordingWords& words);
+  // What a search found in the transcript, shown under the details; nothing hides the line.
+  void setFound(const SearchExcerpt& found);
   void setActions(RecordingCardActions actions);
 
   const QString& path() const { return _path; }
   const QString& name() const { return _name; }
   QString details() const;
+  QLabel* foundLine() const { return _found; }
   const RecordingWords& words() const;
   TranscriptSection* transcript() const { return _transcript; }
   InlineAudio* audio() const { return _audio; }
@@ -97,6 +101,8 @@ private:
   RecordingCardActions _actions;
   RecordingNameBox* _nameBox;
   QLabel* _details;
+  QLabel* _found;
+  SearchExcerpt _foundExcerpt;
   KelvoIconCircle* _editButton;
   KelvoIconCircle* _moreButton;
   InlineAudio* _audio;

@@ -6,6 +6,9 @@
 #include "app/page_recording.h"
 #include "app/recording_card.h"
 #include "app/recording_import.h"
+#include "app/recording_search.h"
+#include "app/recording_search_field.h"
+#include "app/search_words.h"
 #include "app/recordings_library.h"
 #include "app/settings_screen.h"
 #include "base/debug_log.h"
@@ -44,6 +47,15 @@
 #include <qcoro/qcorofuture.h>
 
 namespace {
+// A message that keeps to one line while the room allows, and wraps only beyond it.
+class MessageLabel : public QLabel {
+public:
+  QSize sizeHint() const override {
+    const int width = std::min(fontMetrics().horizontalAdvance(text()) + 2 * margin() + 1, maximumWidth());
+    return QSize(width, heightForWidth(width));
+  }
+};
+
 QWidget* centred(QWidget* child, int margin) {
   auto* holder = new QWidget;
   auto* grid = new QGridLayout(holder);
@@ -59,12 +71,14 @@ RecordingsPage::RecordingsPage(RecordingsLibrary* library, QWidget* parent)
   connect(add, &QToolButton::clicked, this, [this] { startDetached(_addRecordings(), QStringLiteral("add recordings")); });
   QToolButton* settings = IconButton::make(QStringLiteral("settings"), QStringLiteral("Settings"));
   connect(settings, &QToolButton::clicked, this, &RecordingsPage::_settings);
-  _bar = new KelvoAppBar(QStringLiteral("Sound Recorder"), {add, settings}, false, this);
+  _searchField = new RecordingSearchField;
+  _search = new RecordingSearch(_library, this);
+  _bar = new KelvoAppBar(QStringLiteral("Sound Recorder"), {_searchField, add, settings}, false, this);
 
   auto* dot = new KelvoBusyDot(40, QColor());
   Themed::follow(dot, [dot] { dot->setColour(AppTheme::instance().scheme().primary); });
   _spinner = centred(dot, 0);
-  _message = new QLabel;
+  _message = new MessageLabel;
   _message->setWordWrap(true);
   _message->setAlignment(Qt::AlignCenter);
   _message->setMaximumWidth(kelvo_tokens::kReadableWidth);
@@ -112,6 +126,19 @@ RecordingsPage::RecordingsPage(RecordingsLibrary* library, QWidget* parent)
   saveSmallerKey->setContext(Qt::WindowShortcut);
   connect(saveSmallerKey, &QShortcut::activated, this, [this] { _saveFocused(true); });
 
+  connect(_searchField, &QLineEdit::textChanged, this, &RecordingsPage::_redraw);
+  connect(_searchField, &RecordingSearchField::leaveRequested, this, [this] {
+    if (QWidget* first = _column->showRow(0)) first->setFocus(Qt::TabFocusReason);
+  });
+  auto* searchKey = new QShortcut(RecordingSearchField::kKeys, this);
+  searchKey->setContext(Qt::WindowShortcut);
+  connect(searchKey, &QShortcut::activated, this, [this] {
+    _searchField->setFocus(Qt::ShortcutFocusReason);
+    _searchField->selectAll();
+  });
+  connect(_search, &RecordingSearch::changed, this, [this] {
+    if (!_typed.isEmpty()) _redraw();
+  });
   connect(&_library, &RecordingsLibrary::listChanged, this, &RecordingsPage::_redraw);
   connect(&_library, &RecordingsLibrary::rowChanged, this, &RecordingsPage::_redrawRow);
   connect(&_library, &RecordingsLibrary::renamed, this, &RecordingsPage::_renamed);
@@ -149,15 +176,26 @@ void RecordingsPage::_redraw() {
     _body->setCurrentWidget(_spinner);
     return;
   }
-  // The list always holds what the library holds, also while a message stands in its
-  // place, so that nothing it lays out can point past the end.
+  // The list always holds what the library holds, as far as the search lets it through, also
+  // while a message stands in its place, so that nothing it lays out can point past the end.
   const QStringList& files = _library.files();
-  if (_shownFiles != files) {
-    _shownFiles = files;
+  const QStringList typed = SearchWords::split(_searchField->text());
+  const QStringList shown = _search->filter(files, _searchField->text());
+  if (_shownFiles != shown) {
+    _typed = typed;
+    _shownFiles = shown;
     _column->setCount(int(_shownFiles.size()));
+  } else if (_typed != typed) {
+    _typed = typed;
+    _column->refresh();  // the same rows, with what the new words find in them
   }
   if (_library.error() || files.isEmpty()) {
     _message->setText(_library.error().value_or(DesktopWords::kNothingRecorded));
+    _body->setCurrentWidget(_message->parentWidget());
+    return;
+  }
+  if (shown.isEmpty()) {
+    _message->setText(kNoMatch);
     _body->setCurrentWidget(_message->parentWidget());
     return;
   }
@@ -192,7 +230,9 @@ void RecordingsPage::_bindRow(QWidget* row, int index) {
   const QString path = _shownFiles.at(index);
   auto* card = static_cast<RecordingCard*>(row);
   card->setContent(RecordingsLibrary::nameOf(path), _library.detailsOf(path));
-  card->setWords(_library.wordsFor(path));
+  const RecordingWords words = _library.wordsFor(path);
+  card->setWords(words);
+  card->setFound(words.text ? SearchExcerpt::of(*words.text, _typed) : SearchExcerpt());
   card->setActions(_actionsFor(path));
 }
 

@@ -17,6 +17,8 @@ class PullToRefresh;
 class QLabel;
 class QStackedWidget;
 class RecordingCard;
+class RecordingSearch;
+class RecordingSearchField;
 class RecordingsLibrary;
 struct RecordingCardActions;
 
@@ -30,6 +32,7 @@ public:
   explicit RecordingsPage(RecordingsLibrary* library = nullptr, QWidget* parent = nullptr);
 
   static inline const QString kAddRecordings = QStringLiteral("Add recordings…");
+  static inline const QString kNoMatch = QStringLiteral("No recordings match");
   static inline const QString kSoundsAndVideos = QStringLiteral(
       "Sounds and videos (*.m4a *.mp3 *.wav *.flac *.ogg *.oga *.opus *.aac *.wma *.aif *.aiff *.mp4 *.m4v *.mkv "
       "*.webm *.mov *.avi);;All files (*)");
@@ -38,6 +41,7 @@ public:
   RecordingsLibrary& library() const { return _library; }
   LazyColumn* column() const { return _column; }
   KelvoFab* recordButton() const { return _recordButton; }
+  RecordingSearchField* searchField() const { return _searchField; }
   // The centred text shown instead of the list, when one is shown.
   QString message() const;
   bool showsSpinner() const;
@@ -85,6 +89,9 @@ private:
   QWidget* _spinner;
   QLabel* _message;
   LazyColumn* _column;
+  RecordingSearchField* _searchField;
+  RecordingSearch* _search;
+  QStringList _typed;  // the search's words, folded, as the list was last filtered
   PullToRefresh* _pull;
   KelvoFab* _recordButton;
   QStringList _shownFiles;  // the rows of the list, as it was last told

@@ -16,6 +16,10 @@ inline constexpr double kWaveRadius = 8;    // the editor's waveform and overvie
 // recording screen); wider windows centre it, as lines longer than this are hard to read and
 // controls this far apart are hard to connect. The editor alone uses the whole width.
 inline constexpr int kReadableWidth = 840;
+// The home screen's search field: this wide where the bar has room, never narrower than the
+// minimum.
+inline constexpr int kSearchFieldWidth = 320;
+inline constexpr int kSearchFieldMinWidth = 140;
 
 // Space a dialog keeps from the window's edges, and its widest size.
 inline constexpr int kDialogEdgeGap = 24;

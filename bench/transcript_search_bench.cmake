@@ -1,0 +1,1 @@
+kelvo_add_bench(transcript_search_bench SOURCES transcript_search_bench.cpp LIBS kelvo_core)
