@@ -46,7 +46,8 @@ public:
   // Queues each path that is neither running nor waiting, clearing an earlier failure,
   // and starts the runner without waiting for it.
   void queue(const QStringList& paths);
-  // Stores words the user edited; a write failure reaches the caller.
+  // Stores words the user edited; stretches the edit left unchanged keep their times, the
+  // others are kept untimed. A write failure reaches the caller.
   QCoro::Task<void> save(QString path, QString text);
   // Forgets a deleted recording: out of the queue at once, its transcript removed.
   QCoro::Task<void> deleted(QString path);
