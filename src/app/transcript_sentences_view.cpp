@@ -73,11 +73,14 @@ void TranscriptSentencesView::setSentences(const QList<TranscriptSentence>& sent
               [this, start = sentence.start] { emit playFromRequested(start); });
       row = target;
     } else {
+      // Untimed words line up with the targets' words, in a quieter colour.
       auto* words = new KelvoClampedText(0);
       words->setText(sentence.text);
-      words->setContentsMargins(kSentencePadding, 1, kSentencePadding, 1);
       Themed::text(words, TextRole::bodyMedium, &ColorScheme::onSurfaceVariant);
-      row = words;
+      row = new QWidget;
+      auto* inside = new QVBoxLayout(row);
+      inside->setContentsMargins(kSentencePadding, 1, kSentencePadding, 1);
+      inside->addWidget(words);
     }
     layout()->addWidget(row);
     _rows.append(row);
