@@ -3,9 +3,13 @@
 #include "app/recording_card_rules.h"
 #include "app/recording_name_box.h"
 #include "app/transcript_section.h"
+#include "app/transcript_sentences_view.h"
 #include "base/detached.h"
 #include "base/recording_names.h"
+#include "base/on_worker.h"
 #include "media/inline_audio.h"
+#include "media/subtitles.h"
+#include "media/transcript_sentences.h"
 #include "platform/clipboard.h"
 #include "ui/dialogs/kelvo_confirm.h"
 #include "ui/dialogs/kelvo_text_dialog.h"
@@ -118,6 +122,10 @@ RecordingCard::RecordingCard(QString path, QString name, InlinePlayer::AudioPath
           [this] { _run(_editWords(_transcript->words().text.value_or(QString()))); });
   connect(_transcript, &TranscriptSection::shareRequested, this,
           [this] { _run(_shareWords(_transcript->words().text.value_or(QString()))); });
+  connect(_transcript, &TranscriptSection::playFromRequested, this, [this](std::chrono::microseconds start) {
+    startDetached(_audio->player().playFrom(std::chrono::duration_cast<std::chrono::milliseconds>(start)),
+                  QStringLiteral("play from a sentence"));
+  });
 
   auto* column = new QVBoxLayout(body);
   column->setContentsMargins(0, 4, 0, 4);
@@ -128,6 +136,7 @@ RecordingCard::RecordingCard(QString path, QString name, InlinePlayer::AudioPath
   column->addSpacing(kGap);
   column->addWidget(_transcript);
 
+  _followPlayer();
   _focusRing = new FocusRing(this);
   // Dragged onto a folder, a mail or a chat, the card is its recording's file.
   new FileDragSource(this, [this] { return _path; });
@@ -159,18 +168,48 @@ void RecordingCard::setPath(QString path, InlinePlayer::AudioPath audioPath) {
   delete _audio->parentWidget()->layout()->replaceWidget(_audio, audio);
   delete _audio;
   _audio = audio;
+  _followPlayer();
   if (hadFocus) setFocus(Qt::OtherFocusReason);
+}
+
+void RecordingCard::_followPlayer() {
+  disconnect(_playerChanges);
+  _playerChanges = connect(&_audio->player(), &ChangeNotifier::changed, this, [this] {
+    const InlinePlayer& player = _audio->player();
+    const QList<TranscriptSentence>& sentences = _transcript->sentencesView()->sentences();
+    _transcript->sentencesView()->markHeard(
+        player.mine() ? TranscriptSentences::heardAt(sentences, player.position()) : std::nullopt);
+  });
 }
 
 QString RecordingCard::details() const { return _details->text(); }
 
 const RecordingWords& RecordingCard::words() const { return _transcript->words(); }
 
-void RecordingCard::setWords(const RecordingWords& words) { _transcript->setWords(words); }
+void RecordingCard::setWords(const RecordingWords& words) {
+  const bool newText = words.text != _transcript->words().text;
+  _transcript->setWords(words);
+  if (newText) _run(_loadTimes());
+}
 
 void RecordingCard::setActions(RecordingCardActions actions) {
+  const bool firstTimes = !_actions.timedWords && actions.timedWords;
   _actions = std::move(actions);
   _showFlows();
+  if (firstTimes) _run(_loadTimes());
+}
+
+QCoro::Task<void> RecordingCard::_loadTimes() {
+  QPointer<RecordingCard> self(this);
+  const std::optional<QString> text = words().text;
+  _times.reset();
+  _transcript->setSentences({});
+  if (!text || !_actions.timedWords) co_return;
+  std::optional<QList<TimedWords>> times = co_await _actions.timedWords();
+  // Words that changed meanwhile wait for their own read.
+  if (!self || words().text != text) co_return;
+  _times = std::move(times);
+  if (_times) _transcript->setSentences(TranscriptSentences::of(*_times));
 }
 
 void RecordingCard::_showFlows() {
@@ -187,9 +226,13 @@ void RecordingCard::_say(const QString& text) const {
 QCoro::Task<void> RecordingCard::_more(std::optional<QPoint> at) {
   if (_menuOpen) co_return;
   QPointer<RecordingCard> self(this);
-  const RecordingCardFlows flows{static_cast<bool>(_actions.onEdit), static_cast<bool>(_actions.onSave),
-                                 static_cast<bool>(_actions.onSaveSmaller), static_cast<bool>(_actions.onShare),
-                                 static_cast<bool>(_actions.shareOutside)};
+  const RecordingCardFlows flows{static_cast<bool>(_actions.onEdit),
+                                 static_cast<bool>(_actions.onSave),
+                                 static_cast<bool>(_actions.onSaveSmaller),
+                                 static_cast<bool>(_actions.onShare),
+                                 static_cast<bool>(_actions.shareOutside),
+                                 static_cast<bool>(_actions.saveFile),
+                                 _times && Subtitles::hasTimes(*_times)};
   QList<KelvoMenuEntry> entries;
   for (const RecordingMenuRow& row : RecordingCardRules::menuRows(words(), flows)) {
     const QColor accent = row.accent.isValid() ? row.accent : AppTheme::instance().scheme().primary;
@@ -207,6 +250,9 @@ QCoro::Task<void> RecordingCard::_more(std::optional<QPoint> at) {
   const QString text = words().text.value_or(QString());
   if (value == QLatin1String("transcribe")) _transcribe();
   if (value == QLatin1String("copy")) co_await _copyAll(text);
+  // Named: g++ 12 destroys a temporary built inside co_await twice.
+  const QString exportKind = value.mid(7);
+  if (value.startsWith(QLatin1String("export-"))) co_await _exportWords(exportKind);
   if (value == QLatin1String("edit") && _actions.onEdit) _actions.onEdit();
   if (value == QLatin1String("rename")) co_await _rename();
   if (value == QLatin1String("save") && _actions.onSave) _actions.onSave();
@@ -274,6 +320,23 @@ QCoro::Task<void> RecordingCard::_editWords(QString text) {
 QCoro::Task<void> RecordingCard::_shareWords(QString text) {
   if (!_actions.shareOutside) co_return;
   co_await _actions.shareOutside(text.toUtf8(), QStringLiteral("text/plain"), _name + QStringLiteral(".txt"));
+}
+
+QCoro::Task<void> RecordingCard::_exportWords(QString kind) {
+  if (!_actions.saveFile) co_return;
+  QPointer<RecordingCard> self(this);
+  const QString text = words().text.value_or(QString());
+  const QList<TimedWords> times = _times.value_or(QList<TimedWords>());
+  // A long transcript's subtitles take a moment: made away from the window's thread.
+  const auto make = [kind, text, times] {
+    if (kind == QLatin1String("srt")) return Subtitles::srt(times);
+    if (kind == QLatin1String("vtt")) return Subtitles::webVtt(times);
+    return text.toUtf8();
+  };
+  QByteArray bytes = co_await onWorker(make);
+  if (!self) co_return;
+  QString fileName = _name + QLatin1Char('.') + (kind == QLatin1String("text") ? QStringLiteral("txt") : kind);
+  co_await _actions.saveFile(std::move(bytes), std::move(fileName));
 }
 
 void RecordingCard::keyPressEvent(QKeyEvent* event) {

@@ -2,6 +2,7 @@
 
 #include "app/recording_words.h"
 #include "app/search_excerpt.h"
+#include "media/timed_words.h"
 #include "media/inline_player.h"
 #include "ui/kit/kelvo_card.h"
 
@@ -36,6 +37,10 @@ struct RecordingCardActions {
   std::function<void()> onShare;
   // Offers bytes as a file of the type and name to the system's sharing.
   std::function<QCoro::Task<void>(QByteArray bytes, QString mimeType, QString fileName)> shareOutside;
+  // The stored transcript's timed words; none when it has none that fit its text.
+  std::function<QCoro::Task<std::optional<QList<TimedWords>>>()> timedWords;
+  // Asks where to save bytes under a suggested file name and saves them there.
+  std::function<QCoro::Task<void>(QByteArray bytes, QString fileName)> saveFile;
 };
 
 // One recording in the home list: its name (click to rename), its details, the edit and
@@ -89,6 +94,11 @@ private:
   QCoro::Task<void> _copyAll(QString text);
   QCoro::Task<void> _editWords(QString text);
   QCoro::Task<void> _shareWords(QString text);
+  // "text", "srt" or "vtt": the transcript as a file of that kind where the user picks.
+  QCoro::Task<void> _exportWords(QString kind);
+  // Reads the transcript's times again for the words shown now.
+  QCoro::Task<void> _loadTimes();
+  void _followPlayer();
   // The "More" menu at a point of the card, or under its button.
   QCoro::Task<void> _more(std::optional<QPoint> at = std::nullopt);
   void _say(const QString& text) const;
@@ -108,5 +118,7 @@ private:
   InlineAudio* _audio;
   TranscriptSection* _transcript;
   QWidget* _focusRing;
+  std::optional<QList<TimedWords>> _times;  // of the words shown now, once read
+  QMetaObject::Connection _playerChanges;
   bool _menuOpen = false;  // the keyboard's and the system's ways to open it may both arrive
 };

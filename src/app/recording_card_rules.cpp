@@ -13,6 +13,20 @@ QList<RecordingMenuRow> menuRows(const RecordingWords& words, const RecordingCar
       {QStringLiteral("transcribe"), QStringLiteral("subtitles"), KelvoColors::kTeal, transcribe, !words.queued});
   if (words.text && !words.text->trimmed().isEmpty())
     rows.append({QStringLiteral("copy"), QStringLiteral("copy_all"), QColor(), QStringLiteral("Copy all the text")});
+  if (words.text && !words.text->trimmed().isEmpty() && flows.exportWords) {
+    rows.append(
+        {QStringLiteral("export-text"), QStringLiteral("text_snippet"), QColor(), QStringLiteral("Export as text")});
+    if (flows.timed) {
+      rows.append({QStringLiteral("export-srt"), QStringLiteral("closed_caption"), QColor(),
+                   QStringLiteral("Export as subtitles (SRT)")});
+      rows.append({QStringLiteral("export-vtt"), QStringLiteral("closed_caption"), QColor(),
+                   QStringLiteral("Export as subtitles (WebVTT)")});
+    } else {
+      // Written before times were kept: a new run brings them.
+      rows.append({QStringLiteral("transcribe"), QStringLiteral("history"), KelvoColors::kTeal,
+                   QStringLiteral("Transcribe again to get times"), !words.queued});
+    }
+  }
   if (flows.edit)
     rows.append({QStringLiteral("edit"), QStringLiteral("edit"), KelvoColors::kBlue, QStringLiteral("Edit")});
   rows.append(

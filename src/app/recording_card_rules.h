@@ -15,11 +15,14 @@ struct RecordingCardFlows {
   bool saveSmaller = false;  // a smaller copy saved elsewhere
   bool share = false;  // the recording to the share sheet
   bool shareWords = false;  // the transcript to the share sheet
+  bool exportWords = false;  // the transcript saved as a file
+  bool timed = false;  // the transcript has times to make subtitles of
 };
 
 // One row of a card's "More" menu.
 struct RecordingMenuRow {
-  QString value;  // "transcribe", "copy", "edit", "rename", "save", "smaller", "share", "delete"
+  QString value;  // "transcribe", "copy", "export-text", "export-srt", "export-vtt", "edit", "rename", "save",
+                  // "smaller", "share", "delete"
   QString icon;
   QColor accent;  // invalid: the theme's primary colour
   QString label;

@@ -45,6 +45,24 @@ QCoro::Task<void> RecordingSaving::shareOutsideOn(QPointer<RecordingSaving> savi
   if (saving) co_await saving->shareOutside(std::move(bytes), std::move(mimeType), std::move(fileName));
 }
 
+QCoro::Task<void> RecordingSaving::saveBytesOn(QPointer<RecordingSaving> saving, QByteArray bytes, QString fileName) {
+  if (saving) co_await saving->saveBytes(std::move(bytes), std::move(fileName));
+}
+
+QCoro::Task<void> RecordingSaving::saveBytes(QByteArray bytes, QString fileName) {
+  QPointer<RecordingSaving> self(this);
+  std::optional<QString> saved;
+  QString failure;
+  try {
+    saved = co_await saveBytesToDevice(std::move(bytes), std::move(fileName), _parts.askWhere);
+  } catch (const std::exception& error) {
+    failure = QString::fromUtf8(error.what());
+  }
+  if (!self) co_return;
+  if (!failure.isEmpty()) _say(QStringLiteral("Not saved: ") + failure);
+  if (saved) _saySaved(*saved);
+}
+
 void RecordingSaving::_say(const QString& text) const {
   if (_page) NotificationBar::show(_page, text);
 }

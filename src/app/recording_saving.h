@@ -51,6 +51,9 @@ class RecordingSaving : public QObject {
   QCoro::Task<void> runSaveSmaller(QString file);
   // Shares the recording, offering to save it first when it was never saved.
   QCoro::Task<void> runShare(QString file);
+  // Saves bytes as a file where the user picks, saying where it went or why it could not.
+  QCoro::Task<void> saveBytes(QByteArray bytes, QString fileName);
+  static QCoro::Task<void> saveBytesOn(QPointer<RecordingSaving> saving, QByteArray bytes, QString fileName);
   // Offers bytes as a file to the share sheet.
   QCoro::Task<void> shareOutside(QByteArray bytes, QString mimeType, QString fileName);
 

@@ -66,6 +66,11 @@ QString RecordingsLibrary::detailsOf(const QString& path) const {
   return RecordingDetails::detailsOf(entry.modified, entry.size, length ? *length : RecordingLengths::Length());
 }
 
+QCoro::Task<std::optional<QList<TimedWords>>> RecordingsLibrary::timedWordsOf(QString path) const {
+  const auto read = [shelf = &_transcripts.shelf(), path] { return shelf->readWords(path); };
+  co_return co_await onWorker(read);
+}
+
 RecordingWords RecordingsLibrary::wordsFor(const QString& path) {
   const auto text = _texts.constFind(path);
   if (text == _texts.constEnd()) _loadWords(path);

@@ -3,6 +3,7 @@
 #include "app/recording_files.h"
 #include "app/recording_lengths.h"
 #include "app/recording_words.h"
+#include "media/timed_words.h"
 #include "sound_recorder/recording_storage.h"
 
 #include <QHash>
@@ -67,6 +68,8 @@ public:
   // The transcript state for a recording's card. The stored text is read on a worker the
   // first time it is asked for; the row is told when it arrives.
   RecordingWords wordsFor(const QString& path);
+  // The stored transcript's timed words, read on a worker; none when they do not fit it.
+  QCoro::Task<std::optional<QList<TimedWords>>> timedWordsOf(QString path) const;
   // The recordings on screen now: their lengths are measured first.
   void showing(const QStringList& paths) { _lengths.prefer(paths); }
 

@@ -236,6 +236,10 @@ void RecordingsPage::_bindRow(QWidget* row, int index) {
   card->setActions(_actionsFor(path));
 }
 
+namespace {
+QCoro::Task<std::optional<QList<TimedWords>>> noTimedWords() { co_return std::nullopt; }
+}  // namespace
+
 RecordingCardActions RecordingsPage::_actionsFor(const QString& path) {
   // The card may go while an action runs (a rename re-reads the list), and the actions with
   // it: each coroutine below owns copies of what it needs instead of a lambda's captures.
@@ -263,6 +267,12 @@ RecordingCardActions RecordingsPage::_actionsFor(const QString& path) {
   };
   actions.shareOutside = [saving](QByteArray bytes, QString mimeType, QString fileName) {
     return RecordingSaving::shareOutsideOn(saving, std::move(bytes), std::move(mimeType), std::move(fileName));
+  };
+  actions.saveFile = [saving](QByteArray bytes, QString fileName) {
+    return RecordingSaving::saveBytesOn(saving, std::move(bytes), std::move(fileName));
+  };
+  actions.timedWords = [self, path] {
+    return self ? self->_library.timedWordsOf(path) : noTimedWords();
   };
   actions.onEdit = [self, path] {
     if (self) startDetached(editRecordingInLibrary(self, self->_library, path), QStringLiteral("sound edit"));

@@ -1,5 +1,7 @@
 #include "app/transcript_section.h"
 
+#include "app/transcript_sentences_view.h"
+
 #include "ui/kit/kelvo_clamped_text.h"
 #include "ui/kit/kelvo_progress_bar.h"
 #include "ui/kit/kelvo_symbol.h"
@@ -13,6 +15,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 constexpr int kShortLines = 4;
@@ -91,6 +95,9 @@ QWidget* TranscriptSection::makeTextRow() {
   row->setSpacing(4);
   row->addWidget(symbol, 0, Qt::AlignTop);
   row->addWidget(_text, 1);
+  _sentences = new TranscriptSentencesView;
+  connect(_sentences, &TranscriptSentencesView::playFromRequested, this, &TranscriptSection::playFromRequested);
+  row->addWidget(_sentences, 1);
   row->addWidget(_expand, 0, Qt::AlignBottom);
   connect(_textRow, &KelvoTapTarget::tapped, this, [this] { setOpen(!_open); });
   return _textRow;
@@ -114,6 +121,11 @@ void TranscriptSection::setCanShare(bool canShare) {
   redraw();
 }
 
+void TranscriptSection::setSentences(const QList<TranscriptSentence>& sentences) {
+  _sentences->setSentences(sentences);
+  redraw();
+}
+
 void TranscriptSection::redraw() {
   const RecordingWords::Shows shows = _words.shows();
   _status->setVisible(shows == RecordingWords::Shows::writing || shows == RecordingWords::Shows::waiting);
@@ -132,6 +144,11 @@ void TranscriptSection::redraw() {
   _copy->setVisible(hasText && !blank);
   _wordActions->setVisible(hasText && _open);
   _share->setVisible(!blank && _canShare);
+  const bool asSentences = hasText && !blank && _open &&
+                           std::any_of(_sentences->sentences().cbegin(), _sentences->sentences().cend(),
+                                       [](const TranscriptSentence& sentence) { return sentence.timed(); });
+  _sentences->setVisible(asSentences);
+  _text->setVisible(!asSentences);
   if (hasText) {
     _text->setText(blank ? QStringLiteral("(nothing it could make out)") : *_words.text);
     _text->setMaxLines(_open ? 0 : kShortLines);

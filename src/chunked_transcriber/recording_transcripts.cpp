@@ -4,6 +4,7 @@
 #include "base/detached.h"
 #include "base/on_worker.h"
 #include "chunked_transcriber/chunked_transcriber.h"
+#include "media/edited_words.h"
 
 #include <QPointer>
 #include <QScopeGuard>
@@ -53,7 +54,15 @@ void RecordingTranscripts::follow(const QString& path, QList<TimedWords> carried
 
 QCoro::Task<void> RecordingTranscripts::save(QString path, QString text) {
   QPointer<RecordingTranscripts> self(this);
-  co_await _shelf.write(path, std::move(text));
+  // The stretches the edit left as they were keep their times.
+  const auto keepTimes = [shelf = &_shelf, path, text]() -> std::optional<QList<TimedWords>> {
+    const std::optional<QList<TimedWords>> before = shelf->readWords(path);
+    if (!before) return std::nullopt;
+    return EditedWords::keepTimes(*before, text);
+  };
+  std::optional<QList<TimedWords>> words = co_await onWorker(keepTimes);
+  if (!self) co_return;
+  co_await _shelf.write(path, std::move(text), std::move(words));
   if (!self) co_return;
   _changes.set(_changes.value() + 1);
   emit wordsChanged(path);

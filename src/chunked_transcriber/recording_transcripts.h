@@ -59,7 +59,8 @@ public:
   // carried over, merged with those of the stretches to write down. Queued and shown as any
   // transcription; a recording already queued is left as it is.
   void follow(const QString& path, QList<TimedWords> carried, QList<PieceTime> toWriteDown);
-  // Stores words the user edited; a write failure reaches the caller.
+  // Stores words the user edited; stretches the edit left unchanged keep their times, the
+  // others are kept untimed. A write failure reaches the caller.
   QCoro::Task<void> save(QString path, QString text);
   // Forgets a deleted recording: out of the queue at once, its transcript removed.
   QCoro::Task<void> deleted(QString path);

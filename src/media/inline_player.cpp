@@ -112,3 +112,13 @@ QCoro::Task<> InlinePlayer::nextSpeed() {
 QCoro::Task<> InlinePlayer::seek(Ms position) {
   if (mine()) co_await _nowPlaying.seek(position);
 }
+
+QCoro::Task<> InlinePlayer::playFrom(Ms position) {
+  if (_loading) co_return;
+  QPointer<InlinePlayer> self(this);
+  if (!mine()) co_await toggle();
+  if (!self || !mine()) co_return;
+  NowPlaying& nowPlaying = _nowPlaying;
+  co_await nowPlaying.seek(position);
+  if (self && mine() && !nowPlaying.playing()) co_await nowPlaying.resume();
+}

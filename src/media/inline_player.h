@@ -50,6 +50,8 @@ public:
   // The next speed of the cycle, for the next play and, when loaded, at once.
   QCoro::Task<> nextSpeed();
   QCoro::Task<> seek(Ms position);
+  // Plays its recording from `position`, loading it first when another one is loaded.
+  QCoro::Task<> playFrom(Ms position);
 
 private:
   void _serviceChanged();

@@ -1,5 +1,6 @@
 #include "media/save_to_device.h"
 
+#include "base/atomic_write.h"
 #include "base/file_error.h"
 #include "base/on_worker.h"
 #include "base/part_files.h"
@@ -147,6 +148,15 @@ QCoro::Task<std::optional<QString>> saveFileToDevice(QString fileToSave, QString
   if (!target || target->isEmpty()) co_return std::nullopt;
   const auto copy = [fileToSave, target = *target] { copyFileReplacing(fileToSave, target); };
   co_await onWorker(copy);
+  co_return target;
+}
+
+QCoro::Task<std::optional<QString>> saveBytesToDevice(QByteArray bytes, QString suggestedName,
+                                                      AskWhereToSave askWhere) {
+  const std::optional<QString> target = co_await askWhere(std::move(suggestedName));
+  if (!target || target->isEmpty()) co_return std::nullopt;
+  const auto write = [bytes, target = *target] { writeFileAtomically(target, bytes); };
+  co_await onWorker(write);
   co_return target;
 }
 

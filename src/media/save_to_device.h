@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -16,6 +17,11 @@ using AskWhereToSave = std::function<QCoro::Task<std::optional<QString>>(QString
 // was.
 QCoro::Task<std::optional<QString>> saveFileToDevice(QString fileToSave, QString suggestedName,
                                                      AskWhereToSave askWhere);
+
+// Asks where to save `bytes` and writes them there whole (writeFileAtomically), replacing a file
+// of that name. Completes with the path, or none when the user cancelled; throws FileError.
+QCoro::Task<std::optional<QString>> saveBytesToDevice(QByteArray bytes, QString suggestedName,
+                                                      AskWhereToSave askWhere);
 
 // "Saved to <folder>": where a saved copy went, in the system's own way of writing folders.
 QString savedToWords(const QString& savedPath);

@@ -4,13 +4,12 @@
 #include "base/state_error.h"
 #include "platform/standard_folders.h"
 #include "platform/whisper/whisper_model_file.h"
+#include "transcriber/sentence_pieces.h"
 
 #include <chrono>
 
 namespace {
 const QString kUnreadable = QStringLiteral("The transcriber could not read the recording.");
-// whisper counts time in hundredths of a second.
-constexpr std::chrono::microseconds kWhisperUnit{10000};
 }  // namespace
 
 WhisperGgmlEngine::WhisperGgmlEngine(WhisperDecoding decoding) : _decoding(decoding) {}
@@ -61,11 +60,7 @@ QCoro::Task<QList<TimedWords>> WhisperGgmlEngine::transcribeTimed(QString audioP
   const WhisperAnswer timed =
       co_await answer(requestFor(std::move(audioPath), language, modelName, std::move(onProgress), true));
   QList<TimedWords> words;
-  for (const WhisperSegment& segment : timed.segments) {
-    const QString text = segment.text.trimmed();
-    if (text.isEmpty()) continue;
-    words.append(TimedWords(segment.start * kWhisperUnit, segment.end * kWhisperUnit, text));
-  }
+  for (const WhisperSegment& segment : timed.segments) words.append(SentencePieces::of(segment));
   co_return words;
 }
 

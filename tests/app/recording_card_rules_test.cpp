@@ -29,9 +29,10 @@ private slots:
         << QStringList{"Transcribe again (off)", "Copy all the text", "Rename", "Delete"};
     QTest::addRow("blank words") << std::optional<QString>(" \n ") << false << false
                                  << QStringList{"Transcribe again", "Rename", "Delete"};
-    QTest::addRow("every flow there") << std::optional<QString>("Hello") << false << true
-                                      << QStringList{"Transcribe again", "Copy all the text",    "Edit",  "Rename",
-                                                     "Save a copy…",     "Save a smaller copy…", "Share", "Delete"};
+    QTest::addRow("every flow there, no times")
+        << std::optional<QString>("Hello") << false << true
+        << QStringList{"Transcribe again", "Copy all the text", "Export as text", "Transcribe again to get times",
+                       "Edit", "Rename", "Save a copy…", "Save a smaller copy…", "Share", "Delete"};
   }
   void theMenuFollowsTheWordsAndTheFlows() {
     QFETCH(std::optional<QString>, text);
@@ -41,11 +42,31 @@ private slots:
     RecordingWords words;
     words.text = text;
     words.queued = queued;
-    const RecordingCardFlows flows{allFlows, allFlows, allFlows, allFlows, allFlows};
+    const RecordingCardFlows flows{allFlows, allFlows, allFlows, allFlows, allFlows, allFlows};
     const QList<RecordingMenuRow> menu = menuRows(words, flows);
     QCOMPARE(labels(menu), rows);
     QCOMPARE(menu.last().value, QStringLiteral("delete"));
     QVERIFY(menu.last().destructive);
+  }
+
+  void aTranscriptWithTimesExportsSubtitles() {
+    RecordingWords words;
+    words.text = QStringLiteral("Hello.");
+    RecordingCardFlows flows;
+    flows.exportWords = true;
+    flows.timed = true;
+    QList<RecordingMenuRow> exports;
+    for (const RecordingMenuRow& row : menuRows(words, flows)) {
+      if (row.value.startsWith("export-")) exports.append(row);
+    }
+    QCOMPARE(labels(exports),
+             QStringList({"Export as text", "Export as subtitles (SRT)", "Export as subtitles (WebVTT)"}));
+    // A second way to transcribe again shows only while there are no times to export.
+    words.queued = true;
+    flows.timed = false;
+    const QList<RecordingMenuRow> untimed = menuRows(words, flows);
+    QCOMPARE(untimed[3].label, QStringLiteral("Transcribe again to get times"));
+    QVERIFY(!untimed[3].enabled);
   }
 
   void copyingCountsTheWords_data() {

@@ -4,6 +4,8 @@
 #include "app/recordings_library.h"
 #include "app/recordings_page.h"
 #include "app/transcript_section.h"
+#include "app/transcript_sentences_view.h"
+#include "media/subtitles.h"
 #include "chunked_transcriber/recording_transcripts.h"
 #include "chunked_transcriber/transcript_shelf.h"
 #include "media/inline_audio.h"
@@ -49,6 +51,16 @@ namespace {
 struct Home : HomeRig {
   explicit Home(const QString& folder, RecordingTrash trash = {}) : HomeRig(folder, std::move(trash)) { open(); }
 };
+
+QCoro::Task<std::optional<QString>> answerWith(QString path) { co_return path; }
+
+// The rows of the "More" menu of a card, opened.
+QList<KelvoIconMenuItem*> moreMenuOf(HomeRig& home, RecordingCard* card) {
+  card->moreButton()->activate();
+  KelvoMenuPanel* panel = nullptr;
+  for (int i = 0; i < 100 && !(panel = home.navigator->findChild<KelvoMenuPanel*>()); ++i) QTest::qWait(20);
+  return panel ? panel->findChildren<KelvoIconMenuItem*>() : QList<KelvoIconMenuItem*>();
+}
 
 QStringList filesIn(const QString& folder) { return QDir(folder).entryList(QDir::Files, QDir::Name); }
 
@@ -280,6 +292,90 @@ private slots:
     QVERIFY(!blank->copyButton()->isVisibleTo(home.card(_notes)));
     blank->textRow()->activate();
     QVERIFY(!blank->shareButton()->isVisibleTo(home.card(_notes)));
+  }
+
+  // A transcript with times reads as sentences that play from their start, and saves as
+  // subtitles; one written before times were kept offers to be written again instead.
+  void timedSentencesPlayAndExport() {
+    using std::chrono::milliseconds;
+    const QList<TimedWords> timed{TimedWords(0ms, 800ms, "First one."), TimedWords(800ms, 1500ms, "Second one."),
+                                  TimedWords::untimed("Third, by hand.")};
+    {
+      Home setup(_folder);
+      awaitTask(setup.transcripts.shelf().write(_talk, "First one. Second one. Third, by hand.", timed));
+      awaitTask(setup.transcripts.shelf().write(_notes, "Written before times."));
+    }
+    const QString exported = _temp.filePath("exported 'talk'.srt");
+    QString suggested;
+    HomeRig home(_folder);
+    home.open([&](RecordingsPage* page) {
+      RecordingSaving::Parts parts;
+      parts.askWhere = [exported, &suggested](QString name) {
+        suggested = name;
+        return answerWith(exported);
+      };
+      page->setSavingParts(parts);
+    });
+    QTRY_VERIFY(home.card(_talk) && home.card(_talk)->words().text);
+    RecordingCard* card = home.card(_talk);
+    TranscriptSection* words = card->transcript();
+    TranscriptSentencesView* sentences = words->sentencesView();
+    QTRY_COMPARE(sentences->sentences().size(), 3);
+    QVERIFY(!sentences->isVisibleTo(card));  // closed, the text shows as before
+    words->textRow()->activate();
+    QVERIFY(sentences->isVisibleTo(card));
+    QVERIFY(!words->textView()->isVisibleTo(card));
+    QVERIFY2(!qobject_cast<KelvoTapTarget*>(sentences->sentenceWidget(2)), "an untimed sentence is no target");
+
+    // A click plays from the sentence's start through the card's player.
+    auto* second = qobject_cast<KelvoTapTarget*>(sentences->sentenceWidget(1));
+    QVERIFY(second && (second->focusPolicy() & Qt::TabFocus));
+    QTest::mouseClick(second, Qt::LeftButton);
+    InlinePlayer& player = card->audio()->player();
+    QTRY_VERIFY(player.playing());
+    QVERIFY2(player.position() >= 800ms, qPrintable(QString::number(player.position().count())));
+    awaitTask(home.playing.pause());
+    // The sentence heard is marked, wherever the player goes.
+    awaitTask(player.seek(100ms));
+    QTRY_COMPARE(sentences->heard(), std::optional<qsizetype>(0));
+    awaitTask(player.seek(1000ms));
+    QTRY_COMPARE(sentences->heard(), std::optional<qsizetype>(1));
+    // The keyboard plays from a sentence too.
+    awaitTask(player.seek(0ms));
+    awaitTask(home.playing.pause());
+    second->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(second, Qt::Key_Return);
+    QTRY_VERIFY(player.playing());
+    QVERIFY2(player.position() >= 800ms, qPrintable(QString::number(player.position().count())));
+    awaitTask(home.playing.stop());
+
+    // Subtitles through the save dialog.
+    QList<KelvoIconMenuItem*> rows = moreMenuOf(home, card);
+    QStringList labels;
+    KelvoIconMenuItem* srt = nullptr;
+    for (KelvoIconMenuItem* row : rows) {
+      labels << row->label();
+      if (row->label() == "Export as subtitles (SRT)") srt = row;
+    }
+    QVERIFY2(labels.contains("Export as text") && labels.contains("Export as subtitles (WebVTT)") && srt,
+             qPrintable(labels.join(", ")));
+    QVERIFY(!labels.contains("Transcribe again to get times"));
+    srt->activate();
+    QTRY_COMPARE(NotificationBar::currentText().value_or(QString()), savedToWords(exported));
+    QCOMPARE(suggested, QStringLiteral("Talk.srt"));
+    QCOMPARE(contentOf(exported), Subtitles::srt(timed));
+
+    // Without times: the text as it was, and a new run offered in place of subtitles.
+    QTRY_VERIFY(home.card(_notes) && home.card(_notes)->words().text);
+    RecordingCard* notes = home.card(_notes);
+    notes->transcript()->textRow()->activate();
+    QVERIFY(notes->transcript()->textView()->isVisibleTo(notes));
+    QVERIFY(!notes->transcript()->sentencesView()->isVisibleTo(notes));
+    labels.clear();
+    for (KelvoIconMenuItem* row : moreMenuOf(home, notes)) labels << row->label();
+    QVERIFY2(labels.contains("Transcribe again to get times") && labels.contains("Export as text"),
+             qPrintable(labels.join(", ")));
+    QVERIFY(!labels.contains("Export as subtitles (SRT)"));
   }
 
   void theMoreMenuOffersOnlyFlowsThatExist() {

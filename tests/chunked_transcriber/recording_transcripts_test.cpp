@@ -104,6 +104,25 @@ private slots:
     QVERIFY(QFileInfo::exists(_a));  // the recording itself is the storage's to delete
   }
 
+  // A hand edit keeps the times of the stretches it left alone, through the shelf.
+  void savingAnEditKeepsUnchangedTimes() {
+    ScriptedTranscriber scripted;
+    RecordingTranscripts transcripts(scripted.function());
+    using std::chrono::seconds;
+    const QList<TimedWords> words{TimedWords(seconds(0), seconds(2), "One two."),
+                                  TimedWords(seconds(2), seconds(4), "Three four."),
+                                  TimedWords(seconds(4), seconds(6), "Five six.")};
+    awaitTask(transcripts.shelf().write(_a, "One two. Three four. Five six.", words));
+    awaitTask(transcripts.save(_a, QStringLiteral("One two. Three for. Five six.")));
+    const QList<TimedWords> expected{words[0], TimedWords::untimed("Three for."), words[2]};
+    QCOMPARE(transcripts.shelf().readWords(_a), std::optional<QList<TimedWords>>(expected));
+    // Without stored times an edit stores the text alone.
+    awaitTask(transcripts.shelf().write(_b, "Plain words."));
+    awaitTask(transcripts.save(_b, QStringLiteral("Plain words, edited.")));
+    QCOMPARE(transcripts.shelf().read(_b), std::optional<QString>("Plain words, edited."));
+    QVERIFY(!transcripts.shelf().readWords(_b));
+  }
+
 private:
   std::unique_ptr<QTemporaryDir> _folder;
   QString _a, _b;

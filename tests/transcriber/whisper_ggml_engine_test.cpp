@@ -3,6 +3,7 @@
 #include "platform/standard_folders.h"
 #include "support/await_task.h"
 #include "support/whisper_fixtures.h"
+#include "transcriber/sentence_pieces.h"
 #include "transcriber/whisper_ggml_engine.h"
 
 #include <QTemporaryDir>
@@ -65,16 +66,18 @@ private slots:
     QCOMPARE(WhisperGgmlEngine::lang(language, model), asked);
   }
 
-  void timedWordsAreTheSegmentsTrimmedInMicroseconds() {
+  void timedWordsAreTheSegmentsCutByTokenTimes() {
     WhisperEngine whisper(_fast);
     const std::optional<WhisperAnswer> raw =
         awaitTask(whisper.recognise({_speech, "auto", _models + "/ggml-base.bin", {}, true}));
     QVERIFY(raw && !raw->segments.isEmpty());
     QList<TimedWords> expected;
     for (const WhisperSegment& segment : raw->segments) {
-      if (segment.text.trimmed().isEmpty()) continue;
-      expected.append(
-          TimedWords(microseconds(segment.start * 10000), microseconds(segment.end * 10000), segment.text.trimmed()));
+      // The segment's text tokens, special ones left out, are its text.
+      QByteArray tokens;
+      for (const WhisperToken& token : segment.tokens) tokens += token.text;
+      QCOMPARE(QString::fromUtf8(tokens), segment.text);
+      expected.append(SentencePieces::of(segment));
     }
 
     QVERIFY(!expected.isEmpty());

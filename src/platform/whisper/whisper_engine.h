@@ -21,12 +21,21 @@ struct WhisperDecoding {
   static int defaultThreads();
 };
 
+// One token of a segment as whisper's decoder gave it: its raw bytes (a character may be
+// split between two tokens) and its times, in the units of its segment.
+struct WhisperToken {
+  qint64 start = 0;
+  qint64 end = 0;
+  QByteArray text;
+};
+
 // A stretch of recognised speech; times in whisper's units of 10 ms, as whisper gives them
 // (they can lie past the end of the audio).
 struct WhisperSegment {
   qint64 start = 0;
   qint64 end = 0;
   QString text;
+  QList<WhisperToken> tokens;  // its text tokens, without whisper's special ones
 };
 
 struct WhisperAnswer {

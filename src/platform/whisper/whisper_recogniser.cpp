@@ -103,6 +103,8 @@ WhisperAnswer WhisperRecogniser::recognise(const std::vector<float>& samples, co
   params.print_progress = false;
   params.print_realtime = false;
   params.print_timestamps = false;
+  // Times per token, so that callers can cut long segments where a sentence ends.
+  params.token_timestamps = withSegments;
   const QByteArray languageCode = language.isEmpty() ? QByteArrayLiteral("auto") : language.toUtf8();
   // whisper takes an unknown code for a language token it does not have and goes on.
   if (languageCode != "auto" && whisper_lang_id(languageCode.constData()) < 0) {
@@ -133,8 +135,22 @@ WhisperAnswer WhisperRecogniser::answerOf(whisper_context* context, bool withSeg
     const QString text = QString::fromUtf8(whisper_full_get_segment_text(context, i));
     answer.text += text;
     if (withSegments) {
-      answer.segments.append({whisper_full_get_segment_t0(context, i), whisper_full_get_segment_t1(context, i), text});
+      answer.segments.append({whisper_full_get_segment_t0(context, i), whisper_full_get_segment_t1(context, i), text,
+                              tokensOf(context, i)});
     }
   }
   return answer;
+}
+
+QList<WhisperToken> WhisperRecogniser::tokensOf(whisper_context* context, int segment) {
+  QList<WhisperToken> tokens;
+  // Special tokens (start, end, language, timestamps) come after the text tokens' ids.
+  const whisper_token lastText = whisper_token_eot(context);
+  const int count = whisper_full_n_tokens(context, segment);
+  for (int j = 0; j < count; ++j) {
+    const whisper_token_data data = whisper_full_get_token_data(context, segment, j);
+    if (data.id >= lastText) continue;
+    tokens.append({data.t0, data.t1, QByteArray(whisper_full_get_token_text(context, segment, j))});
+  }
+  return tokens;
 }

@@ -45,6 +45,7 @@ private:
 
   whisper_context* contextFor(const QString& modelPath);
   WhisperAnswer answerOf(whisper_context* context, bool withSegments) const;
+  static QList<WhisperToken> tokensOf(whisper_context* context, int segment);
 
   WhisperDecoding _decoding;
   std::atomic<bool> _stopping{false};
