@@ -10,12 +10,15 @@
 //   transcript_search_bench [rounds]   each keystroke is timed `rounds` times (default 5)
 //
 // Last line: search_2000_ms=<median ms per keystroke> search_vs_scan=<that / the scan's>
-// export_10h_ms=<the SRT text of a ten-hour transcript, from exportTenHourSrtMs>
+// export_10h_ms=<median ms of making the SubRip text of a ten-hour transcript in memory, as the
+// export makes it before the file is written>
 
 #include "app/search_excerpt.h"
 #include "app/search_index.h"
 #include "app/search_words.h"
 #include "bench_timing.h"
+#include "long_transcript.h"
+#include "media/subtitles.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -131,9 +134,17 @@ double median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-// The time to make the SRT text of a ten-hour transcript, without writing it to disk: its
-// measurement joins this bench with the subtitle export. Until then there is no figure.
-std::optional<double> exportTenHourSrtMs() { return std::nullopt; }
+// The time to make the SRT text of a ten-hour transcript, without writing it to disk: the
+// median of seven makes.
+double exportTenHourSrtMs() {
+  const QList<TimedWords> words = longTranscript(10);
+  std::vector<double> times;
+  qsizetype size = 0;
+  for (int run = 0; run < 7; ++run) times.push_back(secondsOf([&] { size = Subtitles::srt(words).size(); }) * 1000);
+  std::printf("export: stretches=%lld srt_bytes=%lld\n", static_cast<long long>(words.size()),
+              static_cast<long long>(size));
+  return median(times);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -212,10 +223,8 @@ int main(int argc, char** argv) {
     }
     std::printf("excerpt of a ten-hour transcript: %.3f ms found early, %.1f ms read whole\n", median(earlyMs),
                 median(wholeMs));
-    const std::optional<double> exportMs = exportTenHourSrtMs();
-    const QByteArray exportFigure = exportMs ? QByteArray::number(*exportMs, 'f', 1) : QByteArrayLiteral("NA");
-    std::printf("search_2000_ms=%.3f search_vs_scan=%.4f export_10h_ms=%s\n", search, search / plain,
-                exportFigure.constData());
+    const double exportMs = exportTenHourSrtMs();
+    std::printf("search_2000_ms=%.3f search_vs_scan=%.4f export_10h_ms=%.1f\n", search, search / plain, exportMs);
     return 0;
   });
 }

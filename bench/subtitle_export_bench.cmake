@@ -1,1 +1,0 @@
-kelvo_add_bench(subtitle_export_bench SOURCES subtitle_export_bench.cpp LIBS kelvo_core)
