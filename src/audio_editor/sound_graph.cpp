@@ -19,14 +19,6 @@ bool producesSound(const SoundPiece& piece, qint64 lengthMs) {
   return std::holds_alternative<OtherSound>(piece);
 }
 
-SoundStep soundingPieces(const SoundStep& pieces, qint64 lengthMs) {
-  SoundStep kept;
-  std::copy_if(pieces.begin(), pieces.end(), std::back_inserter(kept),
-               [lengthMs](const SoundPiece& piece) { return producesSound(piece, lengthMs); });
-  if (kept.isEmpty()) kept.append(Silence{100});
-  return kept;
-}
-
 QString partStatement(const PartOf& part, const QString& input, const QString& format, const QString& label) {
   QString trim = input + QStringLiteral("atrim=start=") + SoundEffects::seconds(part.fromMs);
   if (part.toMs) trim += QStringLiteral(":end=") + SoundEffects::seconds(*part.toMs);
@@ -42,6 +34,14 @@ QString silenceStatement(const Silence& silence, const QString& layout, const QS
 }
 
 }  // namespace
+
+SoundStep soundingPieces(const SoundStep& pieces, qint64 lengthMs) {
+  SoundStep kept;
+  std::copy_if(pieces.begin(), pieces.end(), std::back_inserter(kept),
+               [lengthMs](const SoundPiece& piece) { return producesSound(piece, lengthMs); });
+  if (kept.isEmpty()) kept.append(Silence{100});
+  return kept;
+}
 
 QString soundGraph(const SoundStep& pieces, const QString& layout, qint64 lengthMs) {
   const SoundStep kept = soundingPieces(pieces, lengthMs);

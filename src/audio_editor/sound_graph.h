@@ -8,3 +8,6 @@
 // sound's length. Empty pieces are dropped; a step with nothing left becomes 100 ms of
 // silence, so a result is never empty.
 QString soundGraph(const SoundStep& pieces, const QString& layout, qint64 lengthMs);
+
+// The pieces the graph is made of: the step's without the empty ones, or 100 ms of silence.
+SoundStep soundingPieces(const SoundStep& pieces, qint64 lengthMs);
