@@ -3,6 +3,9 @@
 // new file (envelope and preview source) and its draft:
 //   cut_vs_cli:    "Cut" of 1,000 … 2,000 s (the clip, then the delete step) over the same two
 //                  ffmpeg commands run directly (goal <= 1.05);
+//   cut_inside_buckets_vs_cli: the same for 1,000.003 … 2,000.007 s, edges inside the
+//                  envelope's 10 ms buckets as a hand-drawn selection has them, so that the
+//                  envelope of what follows the cut is read beside the run, not taken over;
 //   effect_vs_cli: "Reduce noise" over the whole sound, over the same ffmpeg command run
 //                  directly (goal <= 1.05).
 // Each tool is undone between rounds, so every round starts from the same file. Everything is
@@ -33,11 +36,12 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace {
 
-constexpr qint64 kCutFromMs = 1000000, kCutToMs = 2000000;
+const SoundRange kCut{1000000, 2000000}, kCutInsideBuckets{1000003, 2000007};
 constexpr int kRounds = 3;
 
 bool runDirectly(const QStringList& arguments) {
@@ -86,30 +90,37 @@ int measure() {
   // The commands the tools run, as they run them.
   const QString out = folder.filePath(QStringLiteral("out.wav"));
   const QString mono = QStringLiteral("mono");
-  const QStringList clipCommand = FfmpegArguments::runAudioGraph(
-      {working}, soundGraph(SoundSteps::keep(kCutFromMs, kCutToMs), mono, lengthMs), out);
-  const QStringList deleteCommand = FfmpegArguments::runAudioGraph(
-      {working}, soundGraph(SoundSteps::remove(kCutFromMs, kCutToMs), mono, lengthMs), out);
+  const auto cutCommands = [&](SoundRange stretch) {
+    return std::pair(
+        FfmpegArguments::runAudioGraph({working}, soundGraph(SoundSteps::keep(stretch.start, stretch.end), mono, lengthMs),
+                                       out),
+        FfmpegArguments::runAudioGraph(
+            {working}, soundGraph(SoundSteps::remove(stretch.start, stretch.end), mono, lengthMs), out));
+  };
   const QString noise = SoundEffects::fixedFilter(QStringLiteral("Reduce noise"));
   const QStringList noiseCommand = FfmpegArguments::runAudioGraph(
       {working}, soundGraph(SoundSteps::effect(0, lengthMs, noise), mono, lengthMs), out);
 
-  std::vector<double> cuts, cutClis, effects, effectClis;
-  for (int round = 0; round < kRounds; ++round) {
+  // One cut through the tools and its two commands run directly; false when one failed.
+  const auto timeCut = [&](SoundRange stretch, std::vector<double>& cuts, std::vector<double>& clis) {
     settle();
-    model.setSelection(SoundRange{kCutFromMs, kCutToMs});
+    model.setSelection(stretch);
     cuts.push_back(secondsOf([&] { awaitTask(tools.cut()); }));
-    if (!check("cut")) return 1;
+    if (!check("cut")) return false;
     awaitTask(model.undo());
     settle();
+    const auto [clipCommand, deleteCommand] = cutCommands(stretch);
     bool ok = true;
-    cutClis.push_back(secondsOf([&] { ok = runDirectly(clipCommand) && runDirectly(deleteCommand); }));
+    clis.push_back(secondsOf([&] { ok = runDirectly(clipCommand) && runDirectly(deleteCommand); }));
     QFile::remove(out);
-    if (!ok) {
-      std::fprintf(stderr, "ffmpeg failed when run directly\n");
-      return 1;
-    }
+    if (!ok) std::fprintf(stderr, "ffmpeg failed when run directly\n");
+    return ok;
+  };
 
+  std::vector<double> cuts, cutClis, insideCuts, insideCutClis, effects, effectClis;
+  for (int round = 0; round < kRounds; ++round) {
+    if (!timeCut(kCut, cuts, cutClis) || !timeCut(kCutInsideBuckets, insideCuts, insideCutClis)) return 1;
+    bool ok = true;
     settle();
     model.setSelection(std::nullopt);
     effects.push_back(secondsOf([&] { awaitTask(tools.fixedEffect(QStringLiteral("Reduce noise"))); }));
@@ -122,14 +133,18 @@ int measure() {
       std::fprintf(stderr, "ffmpeg failed when run directly\n");
       return 1;
     }
-    std::printf("round %d: cut %.0f ms (directly %.0f ms), reduce noise %.0f ms (directly %.0f ms)\n", round + 1,
-                cuts.back() * 1e3, cutClis.back() * 1e3, effects.back() * 1e3, effectClis.back() * 1e3);
+    std::printf(
+        "round %d: cut %.0f ms (directly %.0f ms), inside buckets %.0f ms (directly %.0f ms), reduce noise %.0f ms "
+        "(directly %.0f ms)\n",
+        round + 1, cuts.back() * 1e3, cutClis.back() * 1e3, insideCuts.back() * 1e3, insideCutClis.back() * 1e3,
+        effects.back() * 1e3, effectClis.back() * 1e3);
     std::fflush(stdout);
   }
   model.close();
   std::printf("cut %.0f ms over %.0f ms, reduce noise %.0f ms over %.0f ms (best of %d)\n", best(cuts) * 1e3,
               best(cutClis) * 1e3, best(effects) * 1e3, best(effectClis) * 1e3, kRounds);
-  std::printf("cut_vs_cli=%.3f effect_vs_cli=%.3f\n", best(cuts) / best(cutClis), best(effects) / best(effectClis));
+  std::printf("cut_vs_cli=%.3f effect_vs_cli=%.3f cut_inside_buckets_vs_cli=%.3f\n", best(cuts) / best(cutClis),
+              best(effects) / best(effectClis), best(insideCuts) / best(insideCutClis));
   return 0;
 }
 
