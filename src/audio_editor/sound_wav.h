@@ -14,8 +14,9 @@ public:
   using std::runtime_error::runtime_error;
 };
 
-// What the editor needs to know of a 16-bit PCM WAV file: its channels, its length and a
-// peak envelope with one value per 10 ms of sound (100 per second), each in 0.0 … 1.0.
+// What the editor needs to know of a 16-bit PCM WAV file: its channels, rate and frames, its
+// length and a peak envelope with one value per 10 ms of sound (100 per second), each in
+// 0.0 … 1.0.
 class SoundWav {
 public:
   static constexpr int kPeaksPerSecond = 100;

@@ -2,6 +2,7 @@
 
 #include "audio_editor/sound_graph.h"
 #include "audio_editor/wav_envelope.h"
+#include "base/state_error.h"
 
 #include <QFile>
 
@@ -73,7 +74,11 @@ std::optional<SoundWav> derive(const SoundWav& current, const QString& currentFi
   std::optional<OpenWav> second;
   if (std::any_of(kept.begin(), kept.end(), [](const SoundPiece& piece) { return piece == SoundPiece(kOtherSound); })) {
     if (!other) return std::nullopt;
-    second.emplace(*other);
+    try {
+      second.emplace(*other);
+    } catch (const StateError&) {
+      return std::nullopt;  // not WAV sound: FFmpeg converts it
+    }
     if (!second->holds(channels)) return std::nullopt;
   }
 

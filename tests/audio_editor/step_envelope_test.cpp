@@ -110,20 +110,26 @@ class StepEnvelopeTest : public QObject {
     QTest::addColumn<int>("channels");
     QTest::addColumn<SoundStep>("step");
     QTest::addColumn<QString>("layout");
-    QTest::addColumn<int>("clipChannels");  // 0: none
-    QTest::addRow("an effect") << 1 << SoundSteps::effect(100, 500, "volume=0.5") << "mono" << 0;
-    QTest::addRow("make mono") << 2 << SoundSteps::makeMono() << "mono" << 0;
-    QTest::addRow("a clip of another layout") << 2 << SoundSteps::paste(100, 100) << "stereo" << 1;
-    QTest::addRow("a paste without its clip") << 1 << SoundSteps::paste(100, 100) << "mono" << 0;
+    QTest::addColumn<QByteArray>("clip");  // empty: none
+    const QByteArray monoClip = riff(fmt(1, 44100) + dataChunk(std::vector<qint16>(4410, 5)));
+    QTest::addRow("an effect") << 1 << SoundSteps::effect(100, 500, "volume=0.5") << "mono" << QByteArray();
+    QTest::addRow("make mono") << 2 << SoundSteps::makeMono() << "mono" << QByteArray();
+    QTest::addRow("a clip of another layout") << 2 << SoundSteps::paste(100, 100) << "stereo" << monoClip;
+    QTest::addRow("a sound that is no WAV") << 1 << SoundSteps::paste(100, 100) << "mono" << QByteArray("ID3 and so on");
+    QTest::addRow("a paste without its clip") << 1 << SoundSteps::paste(100, 100) << "mono" << QByteArray();
   }
   void notDerived() {
     QFETCH(int, channels);
     QFETCH(SoundStep, step);
     QFETCH(QString, layout);
-    QFETCH(int, clipChannels);
+    QFETCH(QByteArray, clip);
     const QString current = ramp(channels);
-    const std::optional<QString> clip = clipChannels ? std::optional(ramp(clipChannels, 4410)) : std::nullopt;
-    QVERIFY(!StepEnvelope::derive(SoundWav::readNow(current), current, step, layout, clip));
+    std::optional<QString> other;
+    if (!clip.isEmpty()) {
+      other = _folder.filePath(QStringLiteral("other-%1").arg(++_made));
+      QVERIFY(write(*other, clip));
+    }
+    QVERIFY(!StepEnvelope::derive(SoundWav::readNow(current), current, step, layout, other));
   }
 
   // A file written in pieces of odd sizes (frames cut in two), its header's sizes put in at
