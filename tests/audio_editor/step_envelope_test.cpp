@@ -1,4 +1,5 @@
 #include "audio_editor/audio_edit_model.h"
+#include "audio_editor/shown_sound.h"
 #include "audio_editor/sound_graph.h"
 #include "audio_editor/sound_steps.h"
 #include "audio_editor/step_envelope.h"
@@ -201,6 +202,16 @@ class StepEnvelopeTest : public QObject {
   void aFileNeverWrittenFails() {
     const std::atomic_bool written = true;
     QVERIFY_THROWS_EXCEPTION(SoundFileError, WavFollower::follow(_folder.filePath("never.wav"), written));
+  }
+
+  // A foreseen sound is taken when the file's header agrees with it, else the file is read.
+  void aForeseenSoundIsCheckedAgainstTheFile() {
+    const QString path = ramp(2);
+    const SoundWav read = SoundWav::readNow(path);
+    const SoundWav agreeing(2, 44100, read.frames(), QList<float>(read.peaks().size(), 0.5f));
+    const SoundWav longer(2, 44100, read.frames() + 1, agreeing.peaks());
+    QCOMPARE(awaitTask(ShownSound::read(path, ShownSound::of(agreeing))).wav, agreeing);
+    compare(awaitTask(ShownSound::read(path, ShownSound::of(longer))).wav, read);
   }
 
   // Through the editor's model: what it draws after each step is what the new file holds.
