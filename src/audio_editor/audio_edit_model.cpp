@@ -59,20 +59,6 @@ std::optional<SoundTimeMap> renderedTimes(std::optional<SoundTimeMap> times, con
   return options.speed == 1.0 ? times : times->faster(options.speed);
 }
 
-// A working file's envelope and its pyramid, both made on a worker.
-struct ReadSound {
-  SoundWav wav;
-  std::shared_ptr<const PeakPyramid> peaks;
-};
-QCoro::Task<ReadSound> readSound(QString file) {
-  const auto read = [file] {
-    SoundWav wav = SoundWav::readNow(file);
-    auto peaks = std::make_shared<const PeakPyramid>(wav.peaks());
-    return ReadSound{std::move(wav), std::move(peaks)};
-  };
-  co_return co_await onWorker(read);
-}
-
 // Waits for a task and keeps its failure for later, so that a second task started beside it
 // is always waited for too.
 template <typename T>
@@ -241,7 +227,7 @@ void AudioEditModel::_putBack(const QJsonObject& draft) {
                                 number("semitones", 0.0)});
 }
 
-QCoro::Task<> AudioEditModel::show(QString file) {
+QCoro::Task<> AudioEditModel::show(QString file, std::optional<ShownSound> known) {
   QPointer<AudioEditModel> self(this);
   AudioEngine& engine = _preview->engine();
   co_await _preview->unload();
@@ -249,9 +235,9 @@ QCoro::Task<> AudioEditModel::show(QString file) {
 
   // The envelope and the preview's source are read side by side.
   std::exception_ptr readFailure, loadFailure;
-  QCoro::Task<std::optional<ReadSound>> reading = settle(readSound(file), readFailure);
+  QCoro::Task<std::optional<ShownSound>> reading = settle(ShownSound::read(file, std::move(known)), readFailure);
   QCoro::Task<std::optional<quint32>> loading = settle(engine.loadFile(file), loadFailure);
-  std::optional<ReadSound> read = co_await std::move(reading);
+  std::optional<ShownSound> read = co_await std::move(reading);
   const std::optional<quint32> source = co_await std::move(loading);
   if (!self || _closed) {
     if (source) EditPreview::disposeLater(engine, *source);
@@ -314,12 +300,13 @@ QCoro::Task<> AudioEditModel::step(QString busyText, SoundStep pieces, StepOptio
     const QString layout =
         options.layout.value_or(_sound->channels() == 1 ? QStringLiteral("mono") : QStringLiteral("stereo"));
     const QString graph = soundGraph(pieces, layout, lengthMs());
-    co_await _conversion.runAudioGraph(inputs, graph, out);
+    StepSound made{_sound, _history.current(), pieces, layout, options.other, out};
+    std::optional<ShownSound> known = co_await runWithEnvelope(_conversion.runAudioGraph(inputs, graph, out), made);
     if (!self || _closed) co_return;
     for (const QString& left : _history.push(out, options.label, EditedStep{pieces, lengthMs()})) forget(left);
     _selection = options.select;
     if (options.moveTo) _preview->moveTo(*options.moveTo);
-    co_await show(out);
+    co_await show(out, std::move(known));
     if (!self || _closed) co_return;
     keepDraft();
   };

@@ -3,6 +3,7 @@
 #include "audio_editor/edit_history.h"
 #include "audio_editor/edit_preview.h"
 #include "audio_editor/peak_pyramid.h"
+#include "audio_editor/shown_sound.h"
 #include "audio_editor/sound_piece.h"
 #include "audio_editor/sound_range.h"
 #include "audio_editor/sound_time_map.h"
@@ -120,9 +121,10 @@ class AudioEditModel : public ChangeNotifier {
   // After a "Done" that rendered: where the recording's times lie in the rendered file.
   const std::optional<SoundTimeMap>& doneTimes() const { return _doneTimes; }
 
-  // Shows a working file: the envelope is read and the preview's source loaded side by side;
-  // the window, play line and selection are kept where they still fit.
-  QCoro::Task<> show(QString file);
+  // Shows a working file: the envelope is read (when `known`, only checked against the file)
+  // and the preview's source loaded side by side; the window, play line and selection are
+  // kept where they still fit.
+  QCoro::Task<> show(QString file, std::optional<ShownSound> known = std::nullopt);
 
   // Runs one operation at a time: the preview pauses, the busy text shows, and a failure
   // becomes the message ("Cancelled. Nothing was changed." after Cancel).
@@ -131,7 +133,7 @@ class AudioEditModel : public ChangeNotifier {
   void cancel();
   // One edit step: the pieces of the current sound joined into a new working file, which
   // becomes the current one (cutting off the redo part and the oldest beyond the history),
-  // remembered under the options' label.
+  // remembered under the options' label. Its envelope is made beside the FFmpeg run.
   QCoro::Task<> step(QString busyText, SoundStep pieces, StepOptions options = {});
   // A new path in the work folder: "<kind>-<epoch ms>-<counter>.wav".
   QString fresh(const QString& kind);

@@ -15,15 +15,6 @@
 
 namespace {
 
-// Where the walk found the format and the sound.
-struct WavLayout {
-  qint64 channels = 0;
-  qint64 sampleRate = 0;
-  qint64 bitsPerSample = 0;
-  qint64 dataStart = -1;  // -1: no data chunk
-  qint64 dataLength = 0;
-};
-
 [[noreturn]] void fileFailed(const QIODevice& device) { throw SoundFileError(device.errorString().toStdString()); }
 
 // Reads up to `size` bytes at `position`; fewer only where the file ends.
@@ -72,65 +63,71 @@ void checkSound(const WavLayout& layout) {
   if (layout.bitsPerSample != 16) throw StateError(QStringLiteral("Not 16-bit sound."));
 }
 
-class PeakEnvelope {
-public:
-  PeakEnvelope(qint64 frames, qint64 channels, qint64 sampleRate)
-      : _peakOf(samplePeakFunction()),
-        _channels(channels),
-        _bucketFrames(std::max<qint64>(1, sampleRate / 100)),
-        _peaks(QList<float>((frames + _bucketFrames - 1) / _bucketFrames, 0.0f)) {}
+}  // namespace
 
-  // Takes `count` interleaved samples whose first one starts frame `firstFrame`, one
-  // bucket's run at a time; only the first bucket is found by division.
-  void add(const qint16* samples, qint64 count, qint64 firstFrame) {
-    float* peak = _peaks.data() + firstFrame / _bucketFrames;
-    qint64 bucketEnd = (firstFrame / _bucketFrames + 1) * _bucketFrames;  // the next bucket's first frame
-    for (qint64 i = 0; i < count; ++peak, bucketEnd += _bucketFrames) {
-      const qint64 runEnd = std::min(count, (bucketEnd - firstFrame) * _channels);
-      const float value = float(_peakOf(samples + i, runEnd - i) / 32768.0);
-      if (value > *peak) *peak = value;
-      i = runEnd;
-    }
+PeakEnvelope::PeakEnvelope(qint64 channels, qint64 sampleRate, qint64 frames)
+    : _peakOf(samplePeakFunction()),
+      _channels(channels),
+      _bucketFrames(std::max<qint64>(1, sampleRate / SoundWav::kPeaksPerSecond)),
+      _peaks(QList<float>((frames + _bucketFrames - 1) / _bucketFrames, 0.0f)) {}
+
+// One bucket's run at a time; only the first bucket is found by division.
+void PeakEnvelope::add(const qint16* samples, qint64 count, qint64 at) {
+  float* peak = _peaks.data() + at / _bucketFrames;
+  qint64 bucketEnd = (at / _bucketFrames + 1) * _bucketFrames;  // the next bucket's first frame
+  for (qint64 i = 0; i < count; ++peak, bucketEnd += _bucketFrames) {
+    const qint64 runEnd = std::min(count, (bucketEnd - at) * _channels);
+    const float value = float(_peakOf(samples + i, runEnd - i) / 32768.0);
+    if (value > *peak) *peak = value;
+    i = runEnd;
   }
+}
 
-  QList<float> take() { return std::move(_peaks); }
+void PeakEnvelope::extend(qint64 frames) {
+  const qint64 buckets = (frames + _bucketFrames - 1) / _bucketFrames;
+  if (buckets <= _peaks.size()) return;
+  // Doubling, so that a file followed as it grows is not copied over and over.
+  if (buckets > _peaks.capacity()) _peaks.reserve(std::max(buckets, 2 * _peaks.capacity()));
+  _peaks.resize(buckets, 0.0f);
+}
 
-private:
-  SamplePeakFunction _peakOf;
-  qint64 _channels;
-  qint64 _bucketFrames;
-  QList<float> _peaks;
-};
+void PeakEnvelope::raise(qint64 bucket, float value) {
+  float& peak = _peaks[bucket];
+  peak = std::max(peak, value);
+}
 
-QList<float> readPeaks(QIODevice& device, const WavLayout& layout, qint64 frames) {
-  PeakEnvelope envelope(frames, layout.channels, layout.sampleRate);
-  if (frames == 0) return envelope.take();
-  if (!device.seek(layout.dataStart)) fileFailed(device);
-  std::vector<qint16> slice(std::min(frames, WavEnvelope::kSliceFrames) * layout.channels);
-  for (qint64 done = 0; done < frames;) {
-    const qint64 sliceFrames = std::min(WavEnvelope::kSliceFrames, frames - done);
-    const qint64 got = device.read(reinterpret_cast<char*>(slice.data()), sliceFrames * layout.channels * 2);
+WavLayout WavEnvelope::layout(QIODevice& device) {
+  if (!isWav(device)) throw StateError(QStringLiteral("Not a WAV file."));
+  const WavLayout layout = walkChunks(device);
+  checkSound(layout);
+  return layout;
+}
+
+void WavEnvelope::addFrames(QIODevice& device, const WavLayout& layout, qint64 from, qint64 to,
+                            PeakEnvelope& envelope, qint64 at) {
+  if (from >= to) return;
+  if (!device.seek(layout.dataStart + from * layout.frameBytes())) fileFailed(device);
+  std::vector<qint16> slice(std::min(to - from, kSliceFrames) * layout.channels);
+  for (qint64 done = 0; done < to - from;) {
+    const qint64 sliceFrames = std::min(kSliceFrames, to - from - done);
+    const qint64 got = device.read(reinterpret_cast<char*>(slice.data()), sliceFrames * layout.frameBytes());
     if (got < 0) fileFailed(device);
-    const qint64 samples = got / 2;
+    // Whole frames only: a file cut short mid-frame leaves its last frame out.
+    const qint64 samples = got / layout.frameBytes() * layout.channels;
     if constexpr (QSysInfo::ByteOrder == QSysInfo::BigEndian) {
       qFromLittleEndian<qint16>(slice.data(), samples, slice.data());
     }
-    envelope.add(slice.data(), samples, done);
+    envelope.add(slice.data(), samples, at + done);
     // Counting what was asked for, not what came, so a file that shrinks while it is read
     // cannot keep the loop going.
     done += sliceFrames;
   }
-  return envelope.take();
 }
 
-}  // namespace
-
 SoundWav WavEnvelope::read(QIODevice& device) {
-  if (!isWav(device)) throw StateError(QStringLiteral("Not a WAV file."));
-  const WavLayout layout = walkChunks(device);
-  checkSound(layout);
-  const qint64 frames = layout.dataLength / (layout.channels * 2);
-  QList<float> peaks = readPeaks(device, layout, frames);
-  const qint64 durationMs = std::llround(double(frames) * 1000.0 / double(layout.sampleRate));
-  return SoundWav(int(layout.channels), durationMs, std::move(peaks));
+  const WavLayout found = layout(device);
+  const qint64 frames = found.frames();
+  PeakEnvelope envelope(found.channels, found.sampleRate, frames);
+  addFrames(device, found, 0, frames, envelope, 0);
+  return SoundWav(int(found.channels), found.sampleRate, frames, envelope.take());
 }
