@@ -146,7 +146,14 @@ QCoro::Task<bool> RecordingTranscripts::_stillThere(QString path) const {
 
 QCoro::Task<Transcript> RecordingTranscripts::_followed(QString path, Carried carried, PercentCallback onProgress) {
   QList<TimedWords> words = std::move(carried.words);
-  words.append(co_await _writeStretches(std::move(path), std::move(carried.toWriteDown), std::move(onProgress)));
+  try {
+    words.append(co_await _writeStretches(path, std::move(carried.toWriteDown), std::move(onProgress)));
+  } catch (const std::exception& error) {
+    // The words that came along are the user's transcript all the same: without them the
+    // edited recording would have none until it is written down whole.
+    if (words.isEmpty()) throw;
+    debugLog(QStringLiteral("recording transcript ") + path + QStringLiteral(" (changed stretches left out)"), error);
+  }
   std::stable_sort(words.begin(), words.end(),
                    [](const TimedWords& a, const TimedWords& b) { return a.start() < b.start(); });
   co_return ChunkedTranscriber::transcriptOf(std::move(words));

@@ -1,3 +1,4 @@
+#include "base/state_error.h"
 #include "chunked_transcriber/recording_transcripts.h"
 #include "support/await_task.h"
 #include "support/media_fixtures.h"
@@ -19,6 +20,28 @@ private slots:
     _b = _folder->path() + "/b.m4a";
     bytes(_a, "a");
     bytes(_b, "b");
+  }
+
+  // An edited recording whose changed stretches cannot be written down (no speech model, say)
+  // still keeps the words that came along from the recording it was edited from.
+  void carriedWordsStayWhenTheChangedStretchesCannotBeWrittenDown() {
+    using namespace std::chrono_literals;
+    ScriptedTranscriber scripted;
+    QList<PieceTime> asked;
+    RecordingTranscripts transcripts(
+        scripted.function(),
+        [&asked](QString, QList<PieceTime> stretches, PercentCallback) -> QCoro::Task<QList<TimedWords>> {
+          asked = stretches;
+          throw StateError(QStringLiteral("Download the base model first."));
+          co_return QList<TimedWords>();
+        });
+    const QList<TimedWords> carried{TimedWords(0ms, 2s, "Kept words."), TimedWords(5s, 6s, "And more.")};
+    transcripts.follow(_a, carried, {PieceTime{2s, 3s}});
+    QTRY_VERIFY(!transcripts.busy());
+    QCOMPARE(asked, QList<PieceTime>({PieceTime{2s, 3s}}));
+    QCOMPARE(transcripts.shelf().read(_a).value_or(QString()), QStringLiteral("Kept words. And more."));
+    QCOMPARE(transcripts.shelf().readWords(_a).value_or(QList<TimedWords>()), carried);
+    QVERIFY(scripted.calls().isEmpty());
   }
 
   void writesDownOneAtATimeInTheOrderQueued() {
