@@ -7,8 +7,10 @@
 using std::chrono::microseconds;
 
 namespace {
-// Whisper's times and the pieces' bounds are both whole milliseconds.
-constexpr double kSlackMs = 1.0;
+// How much of a word's edge a step may take while the word still goes along whole: whisper's
+// bounds of a sentence lie in the pauses around it, so a selection that clips them by a few
+// milliseconds has cut no word (and what is left of it would be too short to write down).
+constexpr double kSlackMs = double(kShortestToWriteMs);
 
 struct Span {
   double start;
@@ -76,7 +78,10 @@ CarriedWords carryWords(const SoundTimeMap& map, const QList<TimedWords>& words)
       if (!stretch.fromMs) continue;
       const double from = *stretch.fromMs, to = stretch.recordingAt(stretch.endMs());
       const auto here = [&](double recordingMs) { return stretch.atMs + (recordingMs - from) * stretch.scale; };
-      if (words.at(i).timed() && word.start >= from - kSlackMs && word.end <= to + kSlackMs) {
+      const double kept = std::min(word.end, to) - std::max(word.start, from);
+      const bool nearlyWhole = word.start >= from - kSlackMs && word.end <= to + kSlackMs &&
+                               kept * 2 >= word.end - word.start;
+      if (words.at(i).timed() && nearlyWhole) {
         const double start = here(std::clamp(word.start, from, to)), end = here(std::clamp(word.end, from, to));
         carried.words.append(TimedWords(microseconds(std::llround(start * 1000)), microseconds(std::llround(end * 1000)),
                                         words.at(i).text()));

@@ -51,6 +51,10 @@ class SoundTimeMapTest : public QObject {
     QTest::addRow("cut 1–2.5 s: later words 1.5 s earlier, d's kept end written again")
         << QList<Ran>{{remove(1000, 2500), 8500}} << 1.0
         << QStringList{"a 200-900", "c 1500-2500", "f 4000-5000", "e 5500-6500"} << QStringList{"1000-1300"};
+    QTest::addRow("cut 2.75–3.05 s clips d's end and c's start by 50 ms: both go along")
+        << QList<Ran>{{remove(2750, 3050), 9700}} << 1.0
+        << QStringList{"a 200-900", "b 1200-2000", "d 2200-2750", "c 2750-3700", "f 5200-6200", "e 6700-7700"}
+        << QStringList{};
     QTest::addRow("paste of 2 s at 3 s: later words 2 s later, the paste written down")
         << QList<Ran>{{paste(3000, 3000), 12000}} << 1.0
         << QStringList{"a 200-900", "b 1200-2000", "d 2200-2800", "c 5000-6000", "f 7500-8500", "e 9000-10000"}
