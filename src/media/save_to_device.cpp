@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 #include <utility>
 
@@ -142,22 +143,28 @@ void copyFileReplacing(const QString& source, const QString& target) {
 #endif
 }
 
-QCoro::Task<std::optional<QString>> saveFileToDevice(QString fileToSave, QString suggestedName,
-                                                     AskWhereToSave askWhere) {
+namespace {
+// Asks where, then writes there on a worker; none when the user chose nowhere.
+QCoro::Task<std::optional<QString>> saveWhereAsked(QString suggestedName, AskWhereToSave askWhere,
+                                                   std::function<void(const QString& target)> write) {
   const std::optional<QString> target = co_await askWhere(std::move(suggestedName));
   if (!target || target->isEmpty()) co_return std::nullopt;
-  const auto copy = [fileToSave, target = *target] { copyFileReplacing(fileToSave, target); };
-  co_await onWorker(copy);
+  const auto writeThere = [write = std::move(write), target = *target] { write(target); };
+  co_await onWorker(writeThere);
   co_return target;
+}
+}  // namespace
+
+QCoro::Task<std::optional<QString>> saveFileToDevice(QString fileToSave, QString suggestedName,
+                                                     AskWhereToSave askWhere) {
+  return saveWhereAsked(std::move(suggestedName), std::move(askWhere),
+                        [fileToSave](const QString& target) { copyFileReplacing(fileToSave, target); });
 }
 
 QCoro::Task<std::optional<QString>> saveBytesToDevice(QByteArray bytes, QString suggestedName,
                                                       AskWhereToSave askWhere) {
-  const std::optional<QString> target = co_await askWhere(std::move(suggestedName));
-  if (!target || target->isEmpty()) co_return std::nullopt;
-  const auto write = [bytes, target = *target] { writeFileAtomically(target, bytes); };
-  co_await onWorker(write);
-  co_return target;
+  return saveWhereAsked(std::move(suggestedName), std::move(askWhere),
+                        [bytes](const QString& target) { writeFileAtomically(target, bytes); });
 }
 
 QString savedToWords(const QString& savedPath) {
